@@ -98,11 +98,13 @@ void Engine::RunUpdateList(std::vector<Component*>& list, void (Component::*hook
     // Indexing (not iterators) walks a snapshot of the length: components added during the
     // pass wait for the next frame, and entries cleared by DestroyImmediate read as null.
     const size_t count = list.size();
+    ++passDepth_;
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c || !c->live_ || !c->started_ || c->destroyRequested_) continue;
         (c->*hook)();
     }
+    --passDepth_;
 }
 
 void Engine::RunPendingStarts() {
@@ -124,10 +126,12 @@ void Engine::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
     const size_t count = allComponents_.size();
+    ++passDepth_;
     for (size_t i = 0; i < count; ++i) {
         Component* c = allComponents_[i];
         if (c && c->awakened_ && !c->destroyRequested_) c->OnApplicationQuit();
     }
+    --passDepth_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -252,10 +256,17 @@ void Engine::DestroyImmediate(Object* target) {
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         DestroyComponentNow(*c);
     }
-    // Free at once, leaving null holes in the update lists (a pass may be walking them).
-    for (auto* list : {&allComponents_, &updateList_, &fixedList_, &lateList_})
-        for (Component*& c : *list)
-            if (c && c->dead_) c = nullptr;
+    // Free at once. A pass walking the update lists by index sees null holes; outside a
+    // pass the lists close up now.
+    for (auto* list : {&allComponents_, &updateList_, &fixedList_, &lateList_}) {
+        if (passDepth_ > 0) {
+            for (Component*& c : *list)
+                if (c && c->dead_) c = nullptr;
+        } else {
+            list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return !c || c->dead_; }),
+                        list->end());
+        }
+    }
     for (auto& go : objects_) {
         auto& comps = go->components_;
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->dead_; }), comps.end());

@@ -133,6 +133,7 @@ private:
     std::vector<DelayedDestroy> destroyQueue_;
     bool anyDestroyed_ = false;
     int batchDepth_ = 0;
+    int passDepth_ = 0;        // > 0 while a hook pass walks the component lists
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManagerState> scenes_;
