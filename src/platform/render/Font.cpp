@@ -1,0 +1,185 @@
+#include "platform/render/Font.h"
+
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace dv {
+
+struct Font::Impl {
+    std::string path;
+    std::map<int, TTF_Font*> faces;
+    std::unordered_map<uint64_t, float> advances;
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs;
+    std::unordered_map<uint64_t, bool> inkless;
+    std::vector<std::unique_ptr<Texture>> pages;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+
+    ~Impl() {
+        for (auto& [size, face] : faces) TTF_CloseFont(face);
+        faces.clear();
+        TTF_Quit();
+    }
+
+    TTF_Font* Face(int size) {
+        auto found = faces.find(size);
+        if (found != faces.end()) return found->second;
+        TTF_Font* face = TTF_OpenFont(path.c_str(), size);
+        if (face) TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+        faces.emplace(size, face);
+        return face;
+    }
+
+    static uint64_t Key(int size, char32_t codepoint) { return (static_cast<uint64_t>(size) << 32) | codepoint; }
+
+    // Finds room on the current shelf, a new shelf, or a new page.
+    bool Place(int w, int h, int& outX, int& outY) {
+        const int padding = 1;
+        if (w + padding > ATLAS_SIZE || h + padding > ATLAS_SIZE) return false;
+        if (pages.empty()) NewPage();
+        if (shelfX + w + padding > ATLAS_SIZE) {
+            shelfY += shelfHeight;
+            shelfX = 0;
+            shelfHeight = 0;
+        }
+        if (shelfY + h + padding > ATLAS_SIZE) NewPage();
+        if (!pages.back()) return false;
+        outX = shelfX;
+        outY = shelfY;
+        shelfX += w + padding;
+        shelfHeight = std::max(shelfHeight, h + padding);
+        return true;
+    }
+
+    void NewPage() {
+        pages.push_back(Texture::Blank(ATLAS_SIZE, ATLAS_SIZE));
+        shelfX = shelfY = shelfHeight = 0;
+    }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Open(const std::string& path, std::string& outError) {
+    if (TTF_Init() != 0) {
+        outError = std::string("font system could not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    // Opening once checks that the file is there and is a font.
+    TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
+    if (!probe) {
+        outError = "font " + path + " could not be opened: " + TTF_GetError();
+        return nullptr;  // impl's destructor balances TTF_Init
+    }
+    TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+    impl->faces.emplace(16, probe);
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+int Font::PixelSize(float size) {
+    if (!std::isfinite(size)) return MIN_SIZE;
+    return std::clamp(static_cast<int>(std::lround(size)), MIN_SIZE, MAX_SIZE);
+}
+
+float Font::Ascent(float size) {
+    TTF_Font* face = impl_->Face(PixelSize(size));
+    return face ? static_cast<float>(TTF_FontAscent(face)) : 0.0f;
+}
+
+float Font::Descent(float size) {
+    TTF_Font* face = impl_->Face(PixelSize(size));
+    return face ? static_cast<float>(TTF_FontDescent(face)) : 0.0f;
+}
+
+float Font::LineHeight(float size) {
+    TTF_Font* face = impl_->Face(PixelSize(size));
+    return face ? static_cast<float>(TTF_FontLineSkip(face)) : 0.0f;
+}
+
+float Font::Advance(float size, char32_t codepoint) {
+    int px = PixelSize(size);
+    uint64_t key = Impl::Key(px, codepoint);
+    auto found = impl_->advances.find(key);
+    if (found != impl_->advances.end()) return found->second;
+    TTF_Font* face = impl_->Face(px);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (!face || TTF_GlyphMetrics32(face, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) advance = 0;
+    float value = static_cast<float>(advance);
+    impl_->advances.emplace(key, value);
+    return value;
+}
+
+float Font::Kerning(float size, char32_t left, char32_t right) {
+    TTF_Font* face = impl_->Face(PixelSize(size));
+    if (!face) return 0.0f;
+    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
+}
+
+const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
+    int px = PixelSize(size);
+    uint64_t key = Impl::Key(px, codepoint);
+    auto found = impl_->glyphs.find(key);
+    if (found != impl_->glyphs.end()) return &found->second;
+    if (impl_->inkless.count(key)) return nullptr;
+
+    TTF_Font* face = impl_->Face(px);
+    SDL_Surface* rendered = face ? TTF_RenderGlyph32_Blended(face, codepoint, SDL_Color{255, 255, 255, 255}) : nullptr;
+    SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (rendered) SDL_FreeSurface(rendered);
+    if (!surface) {
+        impl_->inkless.emplace(key, true);
+        return nullptr;
+    }
+    // Crop to the ink so the atlas holds no empty rows.
+    int left = surface->w, right = -1, top = surface->h, bottom = -1;
+    SDL_LockSurface(surface);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            if (pixels[y * surface->pitch + x * 4 + 3] != 0) {
+                left = std::min(left, x); right = std::max(right, x);
+                top = std::min(top, y); bottom = std::max(bottom, y);
+            }
+    int atlasX = 0, atlasY = 0;
+    int w = right - left + 1, h = bottom - top + 1;
+    if (right < 0 || !impl_->Place(w, h, atlasX, atlasY)) {
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+        impl_->inkless.emplace(key, true);
+        return nullptr;
+    }
+    Image ink(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &pixels[(top + y) * surface->pitch + (left + x) * 4];
+            ink.SetPixel(x, y, {255, 255, 255, p[3]});
+        }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    impl_->pages.back()->Write(atlasX, atlasY, ink);
+
+    // The rendered surface starts at the pen (or at the ink, for glyphs reaching left of
+    // it) with the baseline Ascent() below its top.
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    TTF_GlyphMetrics32(face, codepoint, &minX, &maxX, &minY, &maxY, &advance);
+    AtlasGlyph glyph;
+    glyph.page = impl_->pages.back().get();
+    glyph.source = {static_cast<float>(atlasX), static_cast<float>(atlasY), static_cast<float>(w), static_cast<float>(h)};
+    glyph.offsetX = static_cast<float>(std::min(minX, 0) + left);
+    glyph.offsetY = static_cast<float>(top - TTF_FontAscent(face));
+    glyph.width = static_cast<float>(w);
+    glyph.height = static_cast<float>(h);
+    return &impl_->glyphs.emplace(key, glyph).first->second;
+}
+
+size_t Font::AtlasPageCount() const { return impl_->pages.size(); }
+
+}  // namespace dv

@@ -1,0 +1,35 @@
+#pragma once
+// RenderSettings: the look of the 3D scene (sky colour, sun, ambient light, fog and the
+// curved world) and RenderStats, what the last frame cost.
+//
+//   renderer.Settings().fogEnd = 120.0f;
+//   renderer.Settings().curvature = 2.0f;
+//   int calls = renderer.LastFrameStats().drawCalls;
+
+#include "platform/engine/Math.h"
+
+namespace dv {
+
+struct RenderSettings {
+    Color clearColor{0.56f, 0.80f, 0.96f, 1.0f};
+    Vector3 lightDirection{-0.35f, -1.0f, 0.45f};  // the way the sunlight travels
+    Color lightColor{1.0f, 0.96f, 0.88f, 1.0f};
+    Color ambientColor{0.46f, 0.50f, 0.58f, 1.0f};
+    bool fogEnabled = true;
+    Color fogColor{0.56f, 0.80f, 0.96f, 1.0f};
+    float fogStart = 60.0f;   // metres from the camera
+    float fogEnd = 180.0f;
+    // The curved world's "_Curvature" and "_Trimming" (see CurvedWorld).
+    float curvature = 0.0f;
+    float trimming = 0.0f;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int triangles = 0;
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+}  // namespace dv

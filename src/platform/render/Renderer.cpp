@@ -1,0 +1,119 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/CurvedWorld.h"
+#include "platform/render/internal/CanvasPass.h"
+#include "platform/render/internal/MeshPass.h"
+#include "platform/render/internal/ParticlePass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace dv {
+
+struct Renderer::Impl {
+    RenderSettings settings;
+    RenderStats stats;
+    RenderStats lastStats;
+    CameraView camera;
+    int width = 1, height = 1;
+    bool inFrame = false;
+    MeshPass meshes;
+    ParticlePass particles;
+    CanvasPass canvasPass;
+    Canvas canvas;
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& outError) {
+    if (epoxy_gl_version() < 33) {
+        outError = "OpenGL 3.3 is needed; the current context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    std::string error;
+    if (!impl->meshes.Init(error) || !impl->particles.Init(error) || !impl->canvasPass.Init(error)) {
+        outError = "renderer shaders failed: " + error;
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+MeshId Renderer::AddMesh(const Mesh& mesh) { return impl_->meshes.Add(mesh); }
+void Renderer::UpdateMesh(MeshId id, const Mesh& mesh) { impl_->meshes.Update(id, mesh); }
+void Renderer::RemoveMesh(MeshId id) { impl_->meshes.Remove(id); }
+bool Renderer::HasMesh(MeshId id) const { return impl_->meshes.Has(id); }
+
+RenderSettings& Renderer::Settings() { return impl_->settings; }
+const RenderSettings& Renderer::Settings() const { return impl_->settings; }
+
+void Renderer::BeginFrame(int width, int height, const CameraView& camera) {
+    impl_->width = std::max(width, 1);
+    impl_->height = std::max(height, 1);
+    impl_->camera = camera;
+    impl_->stats = {};
+    impl_->meshes.Begin();
+    impl_->particles.Begin();
+    impl_->canvas.Clear();
+    impl_->inFrame = true;
+}
+
+void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) {
+    impl_->meshes.Submit(id, world, tint, impl_->camera.position);
+}
+
+void Renderer::DrawParticles(std::span<const Particle> particles, ParticleBlend blend) {
+    impl_->particles.Submit(particles, blend);
+}
+
+Canvas& Renderer::Ui() { return impl_->canvas; }
+
+void Renderer::EndFrame() {
+    Impl& r = *impl_;
+    if (!r.inFrame) return;
+    r.inFrame = false;
+    FrameConstants frame;
+    frame.width = r.width;
+    frame.height = r.height;
+    frame.view = r.camera.ViewMatrix();
+    frame.projection = r.camera.ProjectionMatrix(static_cast<float>(r.width) / static_cast<float>(r.height));
+    frame.cameraPosition = r.camera.position;
+    frame.bendStrength = CurvedWorld::Strength(r.settings.curvature, r.settings.trimming);
+    frame.settings = r.settings;
+
+    glViewport(0, 0, r.width, r.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Color& c = r.settings.clearColor;
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.meshes.Draw(frame, r.stats);
+    r.particles.Draw(frame, r.stats);
+    r.canvasPass.Draw(r.canvas, frame, r.stats);
+    r.lastStats = r.stats;
+}
+
+const RenderStats& Renderer::LastFrameStats() const { return impl_->lastStats; }
+int Renderer::viewportWidth() const { return impl_->width; }
+int Renderer::viewportHeight() const { return impl_->height; }
+
+Image Renderer::ReadPixels() const {
+    Image image(impl_->width, impl_->height);
+    std::vector<uint8_t> rows(image.byteSize());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, impl_->width, impl_->height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run bottom to top.
+    const size_t stride = static_cast<size_t>(impl_->width) * 4;
+    for (int y = 0; y < impl_->height; ++y) {
+        const uint8_t* src = rows.data() + static_cast<size_t>(impl_->height - 1 - y) * stride;
+        uint8_t* dst = image.data() + static_cast<size_t>(y) * stride;
+        std::copy(src, src + stride, dst);
+        for (size_t x = 3; x < stride; x += 4) dst[x] = 255;
+    }
+    return image;
+}
+
+}  // namespace dv

@@ -1,0 +1,17 @@
+#pragma once
+// WindowIcon: the game's icon, drawn in code so nothing has to ship as a file: a rounded
+// square of evening sky over a curved green horizon, with a white chevron (the runner's
+// forward dash) in the middle.
+//
+//   dv::Image icon = dv::WindowIcon::Generate(64);
+
+#include "platform/render/Image.h"
+
+namespace dv {
+
+class WindowIcon {
+public:
+    static Image Generate(int size);
+};
+
+}  // namespace dv
