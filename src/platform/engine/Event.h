@@ -37,7 +37,7 @@ public:
     }
 
     void RemoveListener(Token token) {
-        for (auto& l : *listeners_)
+        for (auto& l : state_->list)
             if (l.token == token && !l.removed) { l.removed = true; break; }
         Prune();
     }
@@ -45,36 +45,37 @@ public:
     template <class T>
     void RemoveListener(T* target, void (T::*method)(Args...)) {
         const std::string key = Key(method);
-        for (auto& l : *listeners_)
+        for (auto& l : state_->list)
             if (!l.removed && l.target == static_cast<const Object*>(target) && l.key == key) { l.removed = true; break; }
         Prune();
     }
 
     void RemoveAllListeners() {
-        for (auto& l : *listeners_) l.removed = true;
+        for (auto& l : state_->list) l.removed = true;
         Prune();
     }
 
     int listenerCount() const {
-        return static_cast<int>(std::count_if(listeners_->begin(), listeners_->end(), [](const Listener& l) { return !l.removed; }));
+        return static_cast<int>(std::count_if(state_->list.begin(), state_->list.end(), [](const Listener& l) { return !l.removed; }));
     }
 
     void Invoke(Args... args) {
-        // Hold the list alive and walk the tokens present at the start of the call.
-        auto keep = listeners_;
+        // Hold the state alive and walk the tokens present at the start of the call; after
+        // the first listener runs, `this` may be gone (a listener can destroy the owner).
+        std::shared_ptr<State> keep = state_;
         std::vector<Token> tokens;
-        tokens.reserve(keep->size());
-        for (const auto& l : *keep)
+        tokens.reserve(keep->list.size());
+        for (const auto& l : keep->list)
             if (!l.removed) tokens.push_back(l.token);
-        ++invoking_;
+        ++keep->invoking;
         for (Token t : tokens) {
             std::function<void(Args...)> fn;
-            for (const auto& l : *keep)
+            for (const auto& l : keep->list)
                 if (l.token == t && !l.removed) { fn = l.fn; break; }
             if (fn) fn(args...);
         }
-        --invoking_;
-        Prune();
+        --keep->invoking;
+        Prune(*keep);
     }
 
 private:
@@ -96,19 +97,24 @@ private:
 
     Token Add(std::function<void(Args...)> fn, const Object* target, std::string key) {
         const Token t = nextToken_++;
-        listeners_->push_back({t, std::move(fn), target, std::move(key)});
+        state_->list.push_back({t, std::move(fn), target, std::move(key)});
         return t;
     }
 
-    void Prune() {
-        if (invoking_ > 0) return;
-        listeners_->erase(std::remove_if(listeners_->begin(), listeners_->end(), [](const Listener& l) { return l.removed; }),
-                          listeners_->end());
-    }
+    struct State {
+        std::vector<Listener> list;
+        int invoking = 0;
+    };
 
-    std::shared_ptr<std::vector<Listener>> listeners_ = std::make_shared<std::vector<Listener>>();
+    static void Prune(State& s) {
+        if (s.invoking > 0) return;
+        s.list.erase(std::remove_if(s.list.begin(), s.list.end(), [](const Listener& l) { return l.removed; }),
+                     s.list.end());
+    }
+    void Prune() { Prune(*state_); }
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     Token nextToken_ = 1;
-    int invoking_ = 0;
 };
 
 }  // namespace dv
