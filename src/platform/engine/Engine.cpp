@@ -28,6 +28,8 @@ bool Engine::Exists() { return g_current != nullptr; }
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     assert(!g_current && "only one engine may run at a time");
     g_current = this;
+    static uint64_t nextInstanceId = 1;
+    instanceId_ = nextInstanceId++;
     dataDir_ = Application::ResolveDataDir(config_.dataDir);
     Application::SetPersistentDataPath(dataDir_);
     dataDir_ = Application::persistentDataPath();

@@ -56,6 +56,8 @@ public:
 
     static Engine& Current();
     static bool Exists();
+    // Distinct for every engine made in this process (services use it to hook each new engine once).
+    uint64_t instanceId() const { return instanceId_; }
 
     // Runs one frame of realDeltaTime seconds of wall-clock time.
     void Frame(double realDeltaTime);
@@ -121,6 +123,7 @@ private:
     void Unlist(Component& c);
 
     EngineConfig config_;
+    uint64_t instanceId_ = 0;
     std::string dataDir_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> allComponents_;
