@@ -1,0 +1,46 @@
+#pragma once
+// Whole-file reads and crash-safe replacement for the game's own files. A replacement writes a
+// temporary file beside the target, flushes it to disk, renames it over the target and flushes
+// the folder, so a kill or power cut at any moment leaves either the old or the new complete
+// file. A file the game cannot decode is moved aside, never overwritten unseen.
+//
+//   if (FileStatus s = FileIO::WriteAtomic(path, bytes); !s) Log::Error(s.error);
+//   std::vector<std::uint8_t> bytes;
+//   FileStatus read = FileIO::ReadAll(path, bytes);
+//   std::string kept;
+//   FileStatus moved = FileIO::MoveAside(path, kept);   // kept == path + ".corrupt-20260101T120000Z"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dv {
+
+struct FileStatus {
+  bool ok = true;
+  std::string error;  // what failed and why, when not ok
+
+  explicit operator bool() const { return ok; }
+  static FileStatus Failed(std::string why) { return {false, std::move(why)}; }
+};
+
+class FileIO {
+public:
+  // Save files are tiny; anything larger is not one of ours and is refused before it is read.
+  static constexpr std::size_t MAX_READ_BYTES = 16u << 20;
+
+  static bool Exists(const std::string& path);
+  [[nodiscard]] static FileStatus ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes,
+                                          std::size_t maxBytes = MAX_READ_BYTES);
+  [[nodiscard]] static FileStatus WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
+  // Renames the file to "<path>.corrupt-<UTC time>" (with "-2", "-3", ... when that name is
+  // taken) and flushes the folder; outNewPath receives the new name.
+  [[nodiscard]] static FileStatus MoveAside(const std::string& path, std::string& outNewPath);
+  static std::string CorruptName(const std::string& path, std::chrono::system_clock::time_point when);
+};
+
+}  // namespace dv
