@@ -49,6 +49,8 @@ Engine::~Engine() {
     // Every object is destroyed as at a scene unload (OnDisable, OnDestroy), survivors included.
     for (auto& go : objects_) go->survivesLoad_ = false;
     DestroyAllForSceneChange();
+    for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) (*it)();
+    shutdownHooks_.clear();
     scheduler_.reset();
     prefs_.reset();
     if (config_.logToFile) Log::SetFile("");

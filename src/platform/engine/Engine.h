@@ -84,6 +84,9 @@ public:
     void SetDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
     // Hooks run at the very start of a frame (device polling).
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+    // Hooks run once as the engine ends, after every object is destroyed (engine-wide
+    // systems such as the audio device release what they hold here), newest first.
+    void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
     // Time (read through dv::Time).
     float deltaTime() const { return inFixedStep_ ? config_.fixedDeltaTime : deltaTime_; }
@@ -144,6 +147,7 @@ private:
     PhysicsStepper* physics_ = nullptr;
     std::function<void()> drawHook_;
     std::vector<std::function<void()>> frameStartHooks_;
+    std::vector<std::function<void()>> shutdownHooks_;
 
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
