@@ -8,6 +8,7 @@
 #include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +44,7 @@ struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool truncated;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
@@ -51,7 +53,11 @@ void JpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(manager->jump, 1);
 }
 
-void JpegQuietMessage(j_common_ptr, int) {}
+// libjpeg only warns when the data stops early and pads the rest of the picture with grey;
+// a cut-off download should be refused, not shown half grey.
+void JpegQuietMessage(j_common_ptr cinfo, int level) {
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrorManager*>(cinfo->err)->truncated = true;
+}
 
 // A progressive JPEG can ask for thousands of tiny scans and take minutes; real pictures
 // use about ten.
@@ -78,6 +84,7 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, Image* outImage, std::strin
     jerr.pub.error_exit = JpegErrorExit;
     jerr.pub.emit_message = JpegQuietMessage;
     jerr.message[0] = '\0';
+    jerr.truncated = false;
     if (setjmp(jerr.jump)) {
         *outError = std::string("JPEG could not be decoded: ") + jerr.message;
         jpeg_destroy_decompress(&cinfo);
@@ -112,6 +119,10 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, Image* outImage, std::strin
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (jerr.truncated) {
+        *outError = "JPEG data ends early";
+        return false;
+    }
     return true;
 }
 
