@@ -69,6 +69,7 @@ void Engine::Frame(double realDeltaTime) {
     const float step = std::min(static_cast<float>(realDeltaTime), config_.maxFrameStep);
     deltaTime_ = step * timeScale_;
     time_ += deltaTime_;
+    Input::RunFrameProcessors();
 
     RunPendingStarts();
 

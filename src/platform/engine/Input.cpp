@@ -1,5 +1,8 @@
 #include "platform/engine/Input.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dv {
 namespace {
 
@@ -27,6 +30,12 @@ struct ScreenSize {
 ScreenSize& Size() {
     static ScreenSize s;
     return s;
+}
+
+// A function-local list: processors register from other libraries' static initialisers.
+std::vector<Input::FrameProcessor>& Processors() {
+    static std::vector<Input::FrameProcessor> list;
+    return list;
 }
 
 }  // namespace
@@ -72,7 +81,24 @@ void Input::BeginFrame() {
     p.up = !p.held && wasHeld;
 }
 
-void Input::Reset() { Pointer() = PointerState{}; }
+void Input::Reset() {
+    Pointer() = PointerState{};
+    for (const FrameProcessor& p : Processors())
+        if (p.reset) p.reset();
+}
+
+void Input::AddFrameProcessor(FrameProcessor processor) {
+    auto& list = Processors();
+    // Stable by order, so processors of equal order keep their registration order.
+    auto at = std::upper_bound(list.begin(), list.end(), processor.order,
+                               [](int order, const FrameProcessor& p) { return order < p.order; });
+    list.insert(at, processor);
+}
+
+void Input::RunFrameProcessors() {
+    for (const FrameProcessor& p : Processors())
+        if (p.process) p.process();
+}
 
 int Screen::width() { return Size().width; }
 int Screen::height() { return Size().height; }

@@ -23,6 +23,18 @@ void FeedPrimaryTap(Vector2 position);
 void BeginFrame();
 void Reset();
 
+// Systems that read the latched devices (keyboard and gamepad latches, widget dispatch,
+// gesture recognition) register a processor; the engine runs them once per frame, lowest
+// order first, after the frame's clock has advanced and before any physics step or Update,
+// so what they raise is seen by the whole frame. Reset (a new engine) resets them all.
+struct FrameProcessor {
+    int order = 0;
+    void (*process)() = nullptr;
+    void (*reset)() = nullptr;
+};
+void AddFrameProcessor(FrameProcessor processor);
+void RunFrameProcessors();
+
 }  // namespace dv::Input
 
 namespace dv::Screen {
