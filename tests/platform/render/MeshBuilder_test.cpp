@@ -68,6 +68,8 @@ struct PrimitiveCase {
     float tolerance;  // relative; tessellated shapes fall short of the smooth volume
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(PrimitiveTest, IsClosedOutwardAndOfTheRightSize) {
