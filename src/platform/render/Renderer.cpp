@@ -65,7 +65,7 @@ void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) {
     impl_->meshes.Submit(id, world, tint, impl_->camera.position);
 }
 
-void Renderer::DrawParticles(std::span<const Particle> particles, ParticleBlend blend) {
+void Renderer::DrawParticles(std::span<const Billboard> particles, ParticleBlend blend) {
     impl_->particles.Submit(particles, blend);
 }
 

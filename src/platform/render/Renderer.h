@@ -22,7 +22,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Particle.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/RenderSettings.h"
 
 #include <cstdint>
@@ -56,7 +56,7 @@ public:
     void BeginFrame(int width, int height, const CameraView& camera);
     // Unknown ids are skipped (a mesh removed while something still points at it).
     void DrawMesh(MeshId id, const Matrix4& world, Color tint = {});
-    void DrawParticles(std::span<const Particle> particles, ParticleBlend blend);
+    void DrawParticles(std::span<const Billboard> particles, ParticleBlend blend);
     Canvas& Ui();
     void EndFrame();
 

@@ -7,7 +7,7 @@
 //   std::vector<dv::WindowEvent> events;
 //   window->PollEvents(events);
 //   for (const auto& e : events)
-//       if (e.type == dv::WindowEventType::KeyDown && e.key == dv::Key::Escape) Pause();
+//       if (e.type == dv::WindowEventType::KeyDown && e.key == dv::KeyCode::Escape) Pause();
 
 #include <cstdint>
 #include <string>
@@ -37,7 +37,7 @@ enum class WindowEventType : uint8_t {
 };
 
 // Printable keys carry their lower-case ASCII code; the rest have codes above 0xFF.
-enum class Key : int32_t {
+enum class KeyCode : int32_t {
     Unknown = 0,
     Backspace = 8,
     Tab = 9,
@@ -68,7 +68,7 @@ struct WindowEvent {
     float dx = 0.0f, dy = 0.0f;
     MouseButton button = MouseButton::None;
     int64_t fingerId = 0;
-    Key key = Key::Unknown;
+    KeyCode key = KeyCode::Unknown;
     bool repeat = false;
     int32_t controllerId = -1;
     ControllerButton controllerButton = ControllerButton::None;

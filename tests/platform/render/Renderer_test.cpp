@@ -144,7 +144,7 @@ TEST_F(RendererTest, FogHidesFarObjectsInTheFogColour) {
 TEST_F(RendererTest, ParticlesAreCameraFacingDiscsOfTheirWorldSize) {
     CameraView camera{.position = {0, 0, 0}, .rotation = QuaternionFromEuler({0, 30, 0})};
     Vector3 where = camera.position + camera.Forward() * 10.0f;
-    Particle smoke[] = {{where, 2.0f, {1, 1, 1, 1}}};
+    Billboard smoke[] = {{where, 2.0f, {1, 1, 1, 1}}};
     gl->BeginFrame(camera);
     r().DrawParticles(smoke, ParticleBlend::Alpha);
     Image frame = gl->EndFrame();
@@ -161,8 +161,8 @@ TEST_F(RendererTest, ParticlesAreCameraFacingDiscsOfTheirWorldSize) {
 // Additive particles come last: light adds up in any order, even over smoke in front.
 TEST_F(RendererTest, AdditiveParticlesAddUpOverAlphaParticles) {
     Vector3 ahead(0, 0, 10);
-    Particle glow[] = {{ahead, 3.0f, {0.3f, 0.3f, 0.3f, 1}}, {ahead, 3.0f, {0.3f, 0.3f, 0.3f, 1}}};
-    Particle dust[] = {{ahead + Vector3(0, 0, -1), 0.5f, {1, 0, 0, 1}}};
+    Billboard glow[] = {{ahead, 3.0f, {0.3f, 0.3f, 0.3f, 1}}, {ahead, 3.0f, {0.3f, 0.3f, 0.3f, 1}}};
+    Billboard dust[] = {{ahead + Vector3(0, 0, -1), 0.5f, {1, 0, 0, 1}}};
     gl->BeginFrame({});
     r().DrawParticles(glow, ParticleBlend::Additive);
     r().DrawParticles(dust, ParticleBlend::Alpha);

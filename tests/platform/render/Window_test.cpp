@@ -73,12 +73,12 @@ TEST_F(WindowTest, TranslatesPointerEventsAndDropsMouseEchoesOfTouches) {
 TEST_F(WindowTest, TranslatesKeysTheGameListensFor) {
     struct Case {
         SDL_Keycode sdl;
-        Key key;
+        KeyCode key;
     };
-    const Case cases[] = {{SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down},
-                          {SDLK_w, Key::W},       {SDLK_a, Key::A},         {SDLK_s, Key::S},   {SDLK_d, Key::D},
-                          {SDLK_p, Key::P},       {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter},
-                          {SDLK_KP_ENTER, Key::Enter}, {SDLK_SPACE, Key::Space}, {SDLK_7, Key::Num7}, {SDLK_F5, Key::F5}};
+    const Case cases[] = {{SDLK_LEFT, KeyCode::Left}, {SDLK_RIGHT, KeyCode::Right}, {SDLK_UP, KeyCode::Up}, {SDLK_DOWN, KeyCode::Down},
+                          {SDLK_w, KeyCode::W},       {SDLK_a, KeyCode::A},         {SDLK_s, KeyCode::S},   {SDLK_d, KeyCode::D},
+                          {SDLK_p, KeyCode::P},       {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_RETURN, KeyCode::Enter},
+                          {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_SPACE, KeyCode::Space}, {SDLK_7, KeyCode::Num7}, {SDLK_F5, KeyCode::F5}};
     for (const Case& c : cases) {
         auto events = Deliver({KeyEvent(SDL_KEYDOWN, c.sdl, 1)});
         ASSERT_EQ(events.size(), 1u);

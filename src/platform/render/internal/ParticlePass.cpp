@@ -39,21 +39,21 @@ void ParticlePass::Begin() {
     additive_.clear();
 }
 
-void ParticlePass::Submit(std::span<const Particle> particles, ParticleBlend blend) {
+void ParticlePass::Submit(std::span<const Billboard> particles, ParticleBlend blend) {
     auto& list = blend == ParticleBlend::Additive ? additive_ : alpha_;
-    for (const Particle& p : particles)
+    for (const Billboard& p : particles)
         if (p.size > 0.0f && p.color.a > 0.0f && std::isfinite(p.size)) list.push_back(p);
 }
 
 void ParticlePass::Draw(const FrameConstants& frame, RenderStats& stats) {
     if (alpha_.empty() && additive_.empty()) return;
     Vector3 eye = frame.cameraPosition;
-    std::stable_sort(alpha_.begin(), alpha_.end(), [&](const Particle& a, const Particle& b) {
+    std::stable_sort(alpha_.begin(), alpha_.end(), [&](const Billboard& a, const Billboard& b) {
         return glm::distance(a.position, eye) > glm::distance(b.position, eye);
     });
     instances_.clear();
     for (const auto* list : {&alpha_, &additive_})
-        for (const Particle& p : *list)
+        for (const Billboard& p : *list)
             instances_.push_back({{p.position.x, p.position.y, p.position.z, p.size}, {p.color.r, p.color.g, p.color.b, p.color.a}});
 
     glBindVertexArray(vao_);

@@ -2,7 +2,7 @@
 // ParticlePass: camera-facing soft discs drawn instanced from plain particle lists;
 // alpha-blended ones sorted far to near, then additive ones.
 
-#include "platform/render/Particle.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/internal/FrameConstants.h"
 #include "platform/render/internal/GlProgram.h"
 
@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] bool Init(std::string& outError);
     void Begin();
-    void Submit(std::span<const Particle> particles, ParticleBlend blend);
+    void Submit(std::span<const Billboard> particles, ParticleBlend blend);
     void Draw(const FrameConstants& frame, RenderStats& stats);
 
 private:
@@ -32,8 +32,8 @@ private:
 
     GlProgram program_;
     GLuint vao_ = 0, cornerBuffer_ = 0, instanceBuffer_ = 0;
-    std::vector<Particle> alpha_;
-    std::vector<Particle> additive_;
+    std::vector<Billboard> alpha_;
+    std::vector<Billboard> additive_;
     std::vector<InstanceData> instances_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// Particle: one billboard of a particle effect as the renderer draws it: a soft round
-// sprite facing the camera, size metres across, in world space (bent with the world like
-// everything else). Particle systems simulate; the renderer only draws their current list.
+// Billboard: one particle as the renderer draws it: a soft round sprite facing the camera,
+// size metres across, in world space (bent with the world like everything else). Particle
+// systems simulate; the renderer only draws their current list of billboards.
 //
-//   std::vector<dv::Particle> sparks = {{.position = p, .size = 0.2f, .color = {1, 0.8f, 0.2f, 1}}};
+//   std::vector<dv::Billboard> sparks = {{.position = p, .size = 0.2f, .color = {1, 0.8f, 0.2f, 1}}};
 //   renderer.DrawParticles(sparks, dv::ParticleBlend::Additive);
 
 #include "platform/engine/Math.h"
@@ -17,7 +17,7 @@ enum class ParticleBlend : uint8_t {
     Additive,  // sparks, glows: light added to the scene, order does not matter
 };
 
-struct Particle {
+struct Billboard {
     Vector3 position{0.0f};
     float size = 1.0f;
     Color color;
