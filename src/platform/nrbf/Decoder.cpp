@@ -1,28 +1,22 @@
 #include "platform/nrbf/Decoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <string_view>
 #include <utility>
 
-#include "platform/nrbf/Utf8.h"
+#include "platform/nrbf/ByteReader.h"
 
 namespace dv::nrbf {
 
 namespace {
 
 constexpr std::uint32_t UNRESOLVED = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t NO_OFFSET = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t NO_OFFSET = DecodeFailure::NO_OFFSET;
 // The runtime's own limit on array dimensions.
 constexpr std::int32_t MAX_RANK = 32;
-
-struct Failure {
-  std::size_t offset;
-  std::string message;
-};
 
 constexpr std::uint32_t Mask(std::initializer_list<RecordType> types) {
   std::uint32_t mask = 0;
@@ -90,25 +84,9 @@ bool IsKnownRecordType(std::uint8_t raw) {
   return raw <= 17 || raw == 21 || raw == 22;
 }
 
-std::size_t MinimumSize(PrimitiveType type) {
-  switch (type) {
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::Double:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 1;  // Boolean, Byte, SByte, and the variable-length Char and Decimal
-  }
-}
-
-class Parser {
+class Parser : private ByteReader {
 public:
-  explicit Parser(std::span<const std::uint8_t> inBytes) : bytes(inBytes) {}
+  explicit Parser(std::span<const std::uint8_t> inBytes) : ByteReader(inBytes) {}
 
   Document Run() {
     ReadHeader();
@@ -144,8 +122,6 @@ private:
     std::uint32_t index = 0;
   };
 
-  std::span<const std::uint8_t> bytes;
-  std::size_t pos = 0;
   bool finished = false;
   Document document;
   std::vector<Frame> frames;
@@ -153,124 +129,6 @@ private:
   std::map<std::int32_t, Entry> negativeIds;   // may repeat; only the root may name one
   std::map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata;  // by the declaring record's id
   std::vector<std::shared_ptr<ClassInfo>> classInfos;
-
-  [[noreturn]] static void Fail(std::size_t at, std::string message) { throw Failure{at, std::move(message)}; }
-
-  std::size_t Remaining() const { return bytes.size() - pos; }
-
-  void Need(std::size_t count, std::string_view what) {
-    if (Remaining() < count) {
-      Fail(pos, "the stream ends inside " + std::string(what));
-    }
-  }
-
-  std::uint8_t U8(std::string_view what) {
-    Need(1, what);
-    return bytes[pos++];
-  }
-
-  template <class T>
-  T Fixed(std::string_view what) {
-    static_assert(std::is_integral_v<T>);
-    Need(sizeof(T), what);
-    std::make_unsigned_t<T> value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-      value |= static_cast<std::make_unsigned_t<T>>(static_cast<std::make_unsigned_t<T>>(bytes[pos + i]) << (8 * i));
-    }
-    pos += sizeof(T);
-    return static_cast<T>(value);
-  }
-
-  std::int32_t ReadId(std::string_view what) {
-    const std::size_t at = pos;
-    const auto id = Fixed<std::int32_t>(what);
-    if (id == 0) {
-      Fail(at, std::string(what) + " is 0, which the format reserves");
-    }
-    return id;
-  }
-
-  std::int32_t ReadCount(std::string_view what, std::size_t minimumBytesEach) {
-    const std::size_t at = pos;
-    const auto count = Fixed<std::int32_t>(what);
-    if (count < 0) {
-      Fail(at, std::string(what) + " is negative (" + std::to_string(count) + ")");
-    }
-    if (static_cast<std::uint64_t>(count) * minimumBytesEach > Remaining()) {
-      Fail(at, std::string(what) + " of " + std::to_string(count) + " cannot fit in the " +
-                   std::to_string(Remaining()) + " bytes left");
-    }
-    return count;
-  }
-
-  std::string ReadString(std::string_view what) {
-    const std::size_t at = pos;
-    std::uint32_t length = 0;
-    for (int i = 0;; ++i) {
-      const std::uint8_t b = U8(what);
-      if (i == 4 && b > 0x07) {
-        Fail(at, (b & 0x80) ? "the length prefix of " + std::string(what) + " is longer than five bytes"
-                            : "the length of " + std::string(what) + " exceeds 2^31 - 1");
-      }
-      length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
-      if ((b & 0x80) == 0) {
-        break;
-      }
-    }
-    if (length > Remaining()) {
-      Fail(at, std::string(what) + " claims " + std::to_string(length) + " bytes but only " +
-                   std::to_string(Remaining()) + " are left");
-    }
-    std::string_view text(reinterpret_cast<const char*>(bytes.data() + pos), length);
-    if (!Utf8::IsValid(text)) {
-      Fail(at, std::string(what) + " is not valid UTF-8");
-    }
-    pos += length;
-    return std::string(text);
-  }
-
-  PrimitiveType ReadPrimitiveType(std::string_view what) {
-    const std::size_t at = pos;
-    const std::uint8_t raw = U8(what);
-    if (!IsDataPrimitive(raw)) {
-      Fail(at, std::string(what) + " is " + std::to_string(raw) + ", not a primitive type of data");
-    }
-    return static_cast<PrimitiveType>(raw);
-  }
-
-  Primitive ReadPrimitive(PrimitiveType type) {
-    switch (type) {
-      case PrimitiveType::Boolean: return U8("a Boolean") != 0;
-      case PrimitiveType::Byte: return U8("a Byte");
-      case PrimitiveType::SByte: return static_cast<std::int8_t>(U8("an SByte"));
-      case PrimitiveType::Char: {
-        Need(1, "a Char");
-        const std::size_t window = std::min<std::size_t>(4, Remaining());
-        char32_t scalar = 0;
-        const std::size_t length =
-            Utf8::DecodeOne(std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), window), scalar);
-        if (length == 0) {
-          Fail(pos, "a Char is not valid UTF-8");
-        }
-        pos += length;
-        return scalar;
-      }
-      case PrimitiveType::Decimal: return Decimal{ReadString("a Decimal")};
-      case PrimitiveType::Int16: return Fixed<std::int16_t>("an Int16");
-      case PrimitiveType::UInt16: return Fixed<std::uint16_t>("a UInt16");
-      case PrimitiveType::Int32: return Fixed<std::int32_t>("an Int32");
-      case PrimitiveType::UInt32: return Fixed<std::uint32_t>("a UInt32");
-      case PrimitiveType::Int64: return Fixed<std::int64_t>("an Int64");
-      case PrimitiveType::UInt64: return Fixed<std::uint64_t>("a UInt64");
-      case PrimitiveType::Single: return std::bit_cast<float>(Fixed<std::uint32_t>("a Single"));
-      case PrimitiveType::Double: return std::bit_cast<double>(Fixed<std::uint64_t>("a Double"));
-      case PrimitiveType::TimeSpan: return TimeSpan{Fixed<std::int64_t>("a TimeSpan")};
-      case PrimitiveType::DateTime: return DateTime{Fixed<std::uint64_t>("a DateTime")};
-      case PrimitiveType::Null:
-      case PrimitiveType::String: break;
-    }
-    Fail(pos, "primitive type " + std::to_string(static_cast<int>(type)) + " carries no data value");
-  }
 
   void Register(std::int32_t id, std::size_t at, Entry entry) {
     if (id > 0) {
@@ -313,7 +171,9 @@ private:
       Fail(at, "record type " + std::to_string(raw) + " is not a record type of the format");
     }
     if ((allowed & (1u << raw)) == 0) {
-      Fail(at, "a " + std::string(NameOf(static_cast<RecordType>(raw))) + " record cannot stand " +
+      const std::string_view name = NameOf(static_cast<RecordType>(raw));
+      Fail(at, (std::string_view("AEIOU").find(name[0]) == std::string_view::npos ? "a " : "an ") +
+                   std::string(name) + " record cannot stand " +
                    (slotType ? SlotDescription(frames.back(), *slotType) : std::string("between objects")));
     }
     return raw;
@@ -514,7 +374,7 @@ private:
     const std::size_t count = info->memberNames.size();
     if (count > Remaining()) {
       Fail(at, "the " + std::to_string(count) + " member values of class '" + info->name + "' cannot fit in the " +
-                   std::to_string(Remaining()) + " bytes left");
+                   std::to_string(Remaining()) + " bytes left before the stream ends");
     }
     ClassRecord record{info, {}};
     record.values.reserve(count);
@@ -547,7 +407,7 @@ private:
       if (static_cast<std::uint64_t>(array.length) * minimum > Remaining()) {
         Fail(at, "an array of " + std::to_string(array.length) + " " +
                      std::string(NameOf(array.elementType.primitiveType)) + " values cannot fit in the " +
-                     std::to_string(Remaining()) + " bytes left");
+                     std::to_string(Remaining()) + " bytes left before the stream ends");
       }
       array.primitives.reserve(static_cast<std::size_t>(array.length));
       for (std::int32_t i = 0; i < array.length; ++i) {
@@ -681,7 +541,7 @@ DecodeResult Decoder::Decode(std::span<const std::uint8_t> bytes) {
   DecodeResult result;
   try {
     result.document = Parser(bytes).Run();
-  } catch (const Failure& failure) {
+  } catch (const DecodeFailure& failure) {
     result.error = failure.offset == NO_OFFSET ? failure.message
                                                : "at byte " + std::to_string(failure.offset) + ": " + failure.message;
   } catch (const std::bad_alloc&) {
