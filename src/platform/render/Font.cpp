@@ -156,7 +156,7 @@ const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
         impl_->inkless.emplace(key, true);
         return nullptr;
     }
-    Image ink(w, h);
+    Bitmap ink(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &pixels[(top + y) * surface->pitch + (left + x) * 4];

@@ -75,7 +75,7 @@ void JpegProgress(j_common_ptr cinfo) {
 
 // Kept free of C++ objects with destructors between setjmp and any longjmp: everything that
 // outlives a jump lives in the caller's frame.
-bool DecodeJpegRaw(const uint8_t* data, size_t size, Image* outImage, std::string* outError) {
+bool DecodeJpegRaw(const uint8_t* data, size_t size, Bitmap* outImage, std::string* outError) {
     jpeg_decompress_struct cinfo;
     JpegErrorManager jerr;
     jpeg_progress_mgr progress;
@@ -108,7 +108,7 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, Image* outImage, std::strin
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    *outImage = Image(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    *outImage = Bitmap(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = outImage->data() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
@@ -152,7 +152,7 @@ DecodedImage ImageCodec::DecodePng(std::span<const uint8_t> bytes) {
     }
     png.format = PNG_FORMAT_RGBA;
     DecodedImage out;
-    out.image = Image(static_cast<int>(png.width), static_cast<int>(png.height));
+    out.image = Bitmap(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, out.image.data(), 0, nullptr)) {
         std::string message = std::string("PNG could not be decoded: ") + png.message;
         png_image_free(&png);
@@ -166,13 +166,13 @@ DecodedImage ImageCodec::DecodeJpeg(std::span<const uint8_t> bytes) {
     if (bytes.size() > MAX_INPUT_BYTES) return Fail("image data is too large (" + std::to_string(bytes.size()) + " bytes)");
     DecodedImage out;
     if (!DecodeJpegRaw(bytes.data(), bytes.size(), &out.image, &out.error)) {
-        out.image = Image();
+        out.image = Bitmap();
         if (out.error.empty()) out.error = "JPEG could not be decoded";
     }
     return out;
 }
 
-std::vector<uint8_t> ImageCodec::EncodePng(const Image& image, std::string& outError) {
+std::vector<uint8_t> ImageCodec::EncodePng(const Bitmap& image, std::string& outError) {
     if (image.empty()) {
         outError = "cannot encode an empty image";
         return {};
@@ -197,7 +197,7 @@ std::vector<uint8_t> ImageCodec::EncodePng(const Image& image, std::string& outE
     return bytes;
 }
 
-bool ImageCodec::WritePngFile(const std::string& path, const Image& image, std::string& outError) {
+bool ImageCodec::WritePngFile(const std::string& path, const Bitmap& image, std::string& outError) {
     std::vector<uint8_t> bytes = EncodePng(image, outError);
     if (bytes.empty()) return false;
     std::string temporary = path + ".tmp";

@@ -9,7 +9,7 @@
 //   std::string err;
 //   if (!dv::ImageCodec::WritePngFile(path, shot, err)) Log(err);
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <cstdint>
 #include <span>
@@ -19,7 +19,7 @@
 namespace dv {
 
 struct DecodedImage {
-    Image image;
+    Bitmap image;
     std::string error;  // empty on success
     bool ok() const { return error.empty(); }
 };
@@ -36,9 +36,9 @@ public:
     [[nodiscard]] static DecodedImage DecodeJpeg(std::span<const uint8_t> bytes);
 
     // An empty result means the image could not be encoded (outError says why).
-    [[nodiscard]] static std::vector<uint8_t> EncodePng(const Image& image, std::string& outError);
+    [[nodiscard]] static std::vector<uint8_t> EncodePng(const Bitmap& image, std::string& outError);
     // Writes beside the target and renames, so a crash never leaves half a file.
-    [[nodiscard]] static bool WritePngFile(const std::string& path, const Image& image, std::string& outError);
+    [[nodiscard]] static bool WritePngFile(const std::string& path, const Bitmap& image, std::string& outError);
 };
 
 }  // namespace dv

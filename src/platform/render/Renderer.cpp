@@ -100,8 +100,8 @@ const RenderStats& Renderer::LastFrameStats() const { return impl_->lastStats; }
 int Renderer::viewportWidth() const { return impl_->width; }
 int Renderer::viewportHeight() const { return impl_->height; }
 
-Image Renderer::ReadPixels() const {
-    Image image(impl_->width, impl_->height);
+Bitmap Renderer::ReadPixels() const {
+    Bitmap image(impl_->width, impl_->height);
     std::vector<uint8_t> rows(image.byteSize());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, impl_->width, impl_->height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

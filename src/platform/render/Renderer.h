@@ -20,7 +20,7 @@
 
 #include "platform/render/CameraView.h"
 #include "platform/render/Canvas.h"
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/RenderSettings.h"
@@ -66,7 +66,7 @@ public:
 
     // The frame just drawn, rows top to bottom, alpha forced opaque. Call after EndFrame and
     // before the buffers are swapped.
-    Image ReadPixels() const;
+    Bitmap ReadPixels() const;
 
 private:
     struct Impl;

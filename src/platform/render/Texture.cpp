@@ -24,7 +24,7 @@ GLuint MakeTexture(int width, int height, const void* pixels, TextureFilter filt
 
 }  // namespace
 
-std::unique_ptr<Texture> Texture::FromImage(const Image& image, TextureFilter filter) {
+std::unique_ptr<Texture> Texture::FromImage(const Bitmap& image, TextureFilter filter) {
     if (image.empty()) return nullptr;
     GLuint id = MakeTexture(image.width(), image.height(), image.data(), filter);
     return std::unique_ptr<Texture>(new Texture(id, image.width(), image.height()));
@@ -41,7 +41,7 @@ Texture::~Texture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-void Texture::Write(int x, int y, const Image& image) {
+void Texture::Write(int x, int y, const Bitmap& image) {
     int left = std::max(x, 0), top = std::max(y, 0);
     int right = std::min(x + image.width(), width_), bottom = std::min(y + image.height(), height_);
     if (right <= left || bottom <= top) return;

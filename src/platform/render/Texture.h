@@ -6,7 +6,7 @@
 //   auto avatar = dv::Texture::FromImage(decoded.image);
 //   canvas.DrawImage({10, 10, 64, 64}, avatar.get());
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@ enum class TextureFilter : uint8_t { Linear, Nearest };
 class Texture {
 public:
     // Null for an empty image.
-    static std::unique_ptr<Texture> FromImage(const Image& image, TextureFilter filter = TextureFilter::Linear);
+    static std::unique_ptr<Texture> FromImage(const Bitmap& image, TextureFilter filter = TextureFilter::Linear);
     // A blank (transparent) texture to fill piece by piece.
     static std::unique_ptr<Texture> Blank(int width, int height, TextureFilter filter = TextureFilter::Linear);
     ~Texture();
@@ -26,7 +26,7 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Copies an image into the texture at (x, y); parts outside are cut off.
-    void Write(int x, int y, const Image& image);
+    void Write(int x, int y, const Bitmap& image);
 
     uint32_t id() const { return id_; }
     int width() const { return width_; }

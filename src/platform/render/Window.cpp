@@ -168,7 +168,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         return nullptr;
     }
 
-    Image icon = WindowIcon::Generate(64);
+    Bitmap icon = WindowIcon::Generate(64);
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), icon.width(), icon.height(), 32,
                                                                   icon.width() * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(impl->window, surface);

@@ -12,9 +12,9 @@ float Blend(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-Image WindowIcon::Generate(int size) {
+Bitmap WindowIcon::Generate(int size) {
     size = std::clamp(size, 16, 512);
-    Image icon(size, size);
+    Bitmap icon(size, size);
     const float s = static_cast<float>(size);
     const float radius = s * 0.22f;
     for (int py = 0; py < size; ++py) {

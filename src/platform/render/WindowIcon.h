@@ -3,15 +3,15 @@
 // square of evening sky over a curved green horizon, with a white chevron (the runner's
 // forward dash) in the middle.
 //
-//   dv::Image icon = dv::WindowIcon::Generate(64);
+//   dv::Bitmap icon = dv::WindowIcon::Generate(64);
 
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 
 namespace dv {
 
 class WindowIcon {
 public:
-    static Image Generate(int size);
+    static Bitmap Generate(int size);
 };
 
 }  // namespace dv

@@ -24,7 +24,7 @@ protected:
         style.color = {1, 1, 1, 1};
     }
     Canvas& ui() { return gl->renderer->Ui(); }
-    Image Draw(const std::function<void()>& draw) {
+    Bitmap Draw(const std::function<void()>& draw) {
         gl->BeginFrame({});
         draw();
         return gl->EndFrame();
@@ -37,7 +37,7 @@ TEST_F(CanvasTest, TextInkLiesInsideItsLabelRectangle) {
     PixelRect label{40, 60, 200, 60};
     style.alignH = TextAlignH::Center;
     style.alignV = TextAlignV::Middle;
-    Image frame = Draw([&] { ui().DrawText("Hello", label, style); });
+    Bitmap frame = Draw([&] { ui().DrawText("Hello", label, style); });
     PixelBox ink = FindPixels(frame, White);
     ASSERT_GT(ink.count, 80);
     EXPECT_GE(ink.left, label.x);
@@ -74,7 +74,7 @@ TEST_F(CanvasTest, AlignmentPutsTheInkAtTheChosenEdges) {
 }
 
 TEST_F(CanvasTest, PictureTagDrawsThePictureInTheTextFlow) {
-    Image pixels(2, 1);
+    Bitmap pixels(2, 1);
     pixels.SetPixel(0, 0, {255, 0, 0, 255});
     pixels.SetPixel(1, 0, {0, 255, 0, 255});
     auto texture = Texture::FromImage(pixels, TextureFilter::Nearest);
@@ -92,12 +92,12 @@ TEST_F(CanvasTest, PictureTagDrawsThePictureInTheTextFlow) {
 
 TEST_F(CanvasTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     // 3x3 picture: red corners, green edges, blue centre; 1-pixel borders drawn 10 pixels wide.
-    Image pixels(3, 3, {0, 255, 0, 255});
+    Bitmap pixels(3, 3, {0, 255, 0, 255});
     for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) pixels.SetPixel(x, y, {255, 0, 0, 255});
     pixels.SetPixel(1, 1, {0, 0, 255, 255});
     auto texture = Texture::FromImage(pixels, TextureFilter::Nearest);
     PixelRect panel{100, 50, 120, 80};
-    Image frame = Draw([&] { ui().DrawNineSlice(panel, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f); });
+    Bitmap frame = Draw([&] { ui().DrawNineSlice(panel, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f); });
     EXPECT_EQ(frame.Pixel(105, 55), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(frame.Pixel(214, 124), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(frame.Pixel(160, 55), (Rgba8{0, 255, 0, 255}));
@@ -106,13 +106,13 @@ TEST_F(CanvasTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     EXPECT_EQ(frame.Pixel(160, 90), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(frame.Pixel(99, 49), (Rgba8{0, 0, 0, 255}));
     // A panel smaller than its borders shrinks them instead of turning inside out.
-    Image small = Draw([&] { ui().DrawNineSlice({10, 10, 10, 10}, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f); });
+    Bitmap small = Draw([&] { ui().DrawNineSlice({10, 10, 10, 10}, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f); });
     EXPECT_EQ(small.Pixel(12, 12), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(small.Pixel(17, 17), (Rgba8{255, 0, 0, 255}));
 }
 
 TEST_F(CanvasTest, ClipCutsDrawingAndQuadsShareBatches) {
-    Image frame = Draw([&] {
+    Bitmap frame = Draw([&] {
         ui().FillRect({0, 0, 50, 50}, {1, 1, 1, 1});
         ui().FillRect({60, 0, 50, 50}, {1, 1, 1, 1});
         ui().PushClip({200, 100, 40, 30});

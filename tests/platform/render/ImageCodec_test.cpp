@@ -18,22 +18,22 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Image Checker(int w, int h) {
-    Image img(w, h);
+Bitmap Checker(int w, int h) {
+    Bitmap img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.SetPixel(x, y, (x + y) % 2 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 128});
     return img;
 }
 
-Bytes Png(const Image& img) {
+Bytes Png(const Bitmap& img) {
     std::string err;
     Bytes bytes = ImageCodec::EncodePng(img, err);
     EXPECT_FALSE(bytes.empty()) << err;
     return bytes;
 }
 
-Bytes Jpeg(const Image& img) {
+Bytes Jpeg(const Bitmap& img) {
     Bytes out;
     stbi_write_jpg_to_func([](void* context, void* data, int size) {
         auto* o = static_cast<Bytes*>(context);
@@ -69,7 +69,7 @@ Bytes JpegClaiming(uint16_t width, uint16_t height) {
 }
 
 TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
-    Image original = Checker(7, 5);
+    Bitmap original = Checker(7, 5);
     DecodedImage decoded = ImageCodec::Decode(Png(original));
     ASSERT_TRUE(decoded.ok()) << decoded.error;
     ASSERT_EQ(decoded.image.width(), 7);
@@ -79,7 +79,7 @@ TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
 }
 
 TEST(ImageCodecTest, DecodesJpeg) {
-    Image red(16, 8, {220, 30, 30, 255});
+    Bitmap red(16, 8, {220, 30, 30, 255});
     DecodedImage decoded = ImageCodec::Decode(Jpeg(red));
     ASSERT_TRUE(decoded.ok()) << decoded.error;
     EXPECT_EQ(decoded.image.width(), 16);
@@ -127,7 +127,7 @@ TEST(ImageCodecTest, WritesPngFileInPlaceOfTheOldOne) {
     std::string path = (dir / "shot.png").string();
     std::string err;
     ASSERT_TRUE(ImageCodec::WritePngFile(path, Checker(3, 3), err)) << err;
-    Image second(2, 2, {9, 8, 7, 255});
+    Bitmap second(2, 2, {9, 8, 7, 255});
     ASSERT_TRUE(ImageCodec::WritePngFile(path, second, err)) << err;
     std::ifstream in(path, std::ios::binary);
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -139,7 +139,7 @@ TEST(ImageCodecTest, WritesPngFileInPlaceOfTheOldOne) {
 
     EXPECT_FALSE(ImageCodec::WritePngFile((dir / "missing" / "shot.png").string(), second, err));
     EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-    EXPECT_FALSE(ImageCodec::WritePngFile(path, Image(), err));
+    EXPECT_FALSE(ImageCodec::WritePngFile(path, Bitmap(), err));
     std::filesystem::remove_all(dir);
 }
 

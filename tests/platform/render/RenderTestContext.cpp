@@ -31,12 +31,12 @@ void RenderTestContext::BeginFrame(const CameraView& camera) {
     renderer->BeginFrame(WIDTH, HEIGHT, camera);
 }
 
-Image RenderTestContext::EndFrame() {
+Bitmap RenderTestContext::EndFrame() {
     renderer->EndFrame();
     return renderer->ReadPixels();
 }
 
-PixelBox FindPixels(const Image& image, const std::function<bool(Rgba8)>& match) {
+PixelBox FindPixels(const Bitmap& image, const std::function<bool(Rgba8)>& match) {
     PixelBox box{image.width(), image.height(), -1, -1, 0};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

@@ -5,10 +5,10 @@
 //   auto& gl = dv::test::RenderTestContext::Get();
 //   gl.renderer->BeginFrame(gl.WIDTH, gl.HEIGHT, camera);
 //   ...
-//   dv::Image frame = gl.Render();
+//   dv::Bitmap frame = gl.Render();
 
 #include "platform/render/Font.h"
-#include "platform/render/Image.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -34,7 +34,7 @@ public:
     // Starts a frame with fresh default settings (fog off, no bend, black sky).
     void BeginFrame(const CameraView& camera);
     // Ends the frame and reads it back.
-    Image EndFrame();
+    Bitmap EndFrame();
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -42,7 +42,7 @@ public:
 };
 
 // The box around every pixel for which match holds.
-PixelBox FindPixels(const Image& image, const std::function<bool(Rgba8)>& match);
+PixelBox FindPixels(const Bitmap& image, const std::function<bool(Rgba8)>& match);
 bool IsBackground(Rgba8 p);
 
 }  // namespace dv::test

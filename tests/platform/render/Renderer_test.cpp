@@ -44,7 +44,7 @@ bool Lit(Rgba8 p) { return !IsBackground(p); }
 TEST_F(RendererTest, DrawsAFrameThatIsNotEmpty) {
     gl->BeginFrame({.position = {0, 1, -5}});
     r().DrawMesh(box, At({0, 1, 0}));
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     PixelBox found = FindPixels(frame, Lit);
     EXPECT_GT(found.count, 500);
     EXPECT_TRUE(IsBackground(frame.Pixel(0, 0))) << "the sky around the box stays clear";
@@ -60,7 +60,7 @@ TEST_F(RendererTest, ShowsTheLitFaceTowardsTheCamera) {
     r().Settings().lightColor = {0.75f, 0.75f, 0.75f, 1};
     r().Settings().ambientColor = {0.25f, 0.25f, 0.25f, 1};
     r().DrawMesh(box, At({0, 0, 0}));
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     Rgba8 center = frame.Pixel(RenderTestContext::WIDTH / 2, RenderTestContext::HEIGHT / 2);
     EXPECT_GE(center.r, 250);
 }
@@ -73,7 +73,7 @@ TEST_F(RendererTest, TintMultipliesAndSeeThroughTintsBlend) {
     r().Settings().clearColor = {0, 0, 1, 1};
     r().DrawMesh(box, At({-1, 0, 0}), {1, 0, 0, 1});
     r().DrawMesh(box, At({1, 0, 0}), {1, 0, 0, 0.5f});
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     int y = RenderTestContext::HEIGHT / 2;
     Rgba8 solid = frame.Pixel(RenderTestContext::WIDTH / 2 - 55, y);
     Rgba8 glass = frame.Pixel(RenderTestContext::WIDTH / 2 + 55, y);
@@ -122,7 +122,7 @@ TEST_F(RendererTest, RemovedMeshesAreSkippedAndIdsReused) {
     EXPECT_FALSE(r().HasMesh(temporary));
     gl->BeginFrame({.position = {0, 0, -4}});
     r().DrawMesh(temporary, At({0, 0, 0}));
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     EXPECT_TRUE(FindPixels(frame, Lit).Empty());
     MeshId again = r().AddMesh(MeshBuilder::Box({1, 1, 1}));
     EXPECT_EQ(again, temporary);
@@ -137,7 +137,7 @@ TEST_F(RendererTest, FogHidesFarObjectsInTheFogColour) {
     s.fogStart = 10.0f;
     s.fogEnd = 50.0f;
     r().DrawMesh(box, glm::scale(At({0, 0, 80}), Vector3(20.0f)));
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     EXPECT_EQ(frame.Pixel(RenderTestContext::WIDTH / 2, RenderTestContext::HEIGHT / 2), (Rgba8{0, 255, 0, 255}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(RendererTest, ParticlesAreCameraFacingDiscsOfTheirWorldSize) {
     Billboard smoke[] = {{where, 2.0f, {1, 1, 1, 1}}};
     gl->BeginFrame(camera);
     r().DrawParticles(smoke, ParticleBlend::Alpha);
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     PixelBox disc = FindPixels(frame, Lit);
     // 2 m across at 10 m: focal length in pixels times 0.2.
     float focal = (RenderTestContext::HEIGHT * 0.5f) / std::tan(glm::radians(30.0f));
@@ -166,7 +166,7 @@ TEST_F(RendererTest, AdditiveParticlesAddUpOverAlphaParticles) {
     gl->BeginFrame({});
     r().DrawParticles(glow, ParticleBlend::Additive);
     r().DrawParticles(dust, ParticleBlend::Alpha);
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     Rgba8 center = frame.Pixel(RenderTestContext::WIDTH / 2, RenderTestContext::HEIGHT / 2);
     Rgba8 ring = frame.Pixel(RenderTestContext::WIDTH / 2 + 9, RenderTestContext::HEIGHT / 2);  // glow only
     EXPECT_NEAR(ring.g, 153, 3) << "two glows of 0.3 add to 0.6";
@@ -180,7 +180,7 @@ TEST_F(RendererTest, AdditiveParticlesAddUpOverAlphaParticles) {
 TEST_F(RendererTest, ScreenshotWritesTheFrameAsAValidPng) {
     gl->BeginFrame({.position = {0, 0, -4}});
     r().DrawMesh(box, At({0, 0, 0}), {1, 0.5f, 0, 1});
-    Image frame = gl->EndFrame();
+    Bitmap frame = gl->EndFrame();
     std::string path = (std::filesystem::temp_directory_path() / ("dv_shot_" + std::to_string(::getpid()) + ".png")).string();
     std::string err;
     ASSERT_TRUE(ImageCodec::WritePngFile(path, frame, err)) << err;

@@ -133,7 +133,7 @@ TEST_F(WindowTest, F11TogglesFullscreen) {
 }
 
 TEST(WindowIconTest, IsARoundedOpaqueSquare) {
-    Image icon = WindowIcon::Generate(64);
+    Bitmap icon = WindowIcon::Generate(64);
     ASSERT_EQ(icon.width(), 64);
     EXPECT_EQ(icon.Pixel(0, 0).a, 0) << "rounded corners";
     EXPECT_EQ(icon.Pixel(32, 32).a, 255);

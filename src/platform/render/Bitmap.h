@@ -1,8 +1,8 @@
 #pragma once
-// Image: pixels in memory, 8-bit RGBA, rows top to bottom. The common currency between
+// Bitmap: pixels in memory, 8-bit RGBA, rows top to bottom. The common currency between
 // decoding, textures, screenshots and the generated icon.
 //
-//   dv::Image img(2, 2);
+//   dv::Bitmap img(2, 2);
 //   img.SetPixel(0, 0, {255, 0, 0, 255});
 //   auto texture = dv::Texture::FromImage(img);
 
@@ -17,10 +17,10 @@ struct Rgba8 {
     friend bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, Rgba8 fill = {})
+    Bitmap() = default;
+    Bitmap(int width, int height, Rgba8 fill = {})
         : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
           pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
         for (size_t i = 0; i < pixels_.size(); i += 4) {

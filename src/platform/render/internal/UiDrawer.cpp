@@ -1,0 +1,7 @@
+#include "platform/render/internal/UiDrawer.h"
+
+namespace dv {
+
+void UiDrawer::Draw(Canvas&, int, int) {}
+
+}  // namespace dv
