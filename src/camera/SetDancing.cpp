@@ -1,0 +1,25 @@
+#include "camera/SetDancing.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/animation/Animator.h"
+
+void SetDancing::OnEnable() {
+    if (mainMenu) Invoke(&SetDancing::StartAnimation, 1.0);
+    else StartAnimation();
+}
+
+void SetDancing::StartAnimation() {
+    anim = GetComponentInChildren<dv::Animator>();
+    StartCoroutine("PlayAnimation", PlayAnimation());
+}
+
+dv::Routine SetDancing::PlayAnimation() {
+    while (gameObject()->activeInHierarchy()) {
+        // An empty gesture list has nothing to draw from (an index into it would be out of range).
+        if (_playAnim.empty()) co_return;
+        i = dv::Random::Range(0, static_cast<int>(_playAnim.size()));
+        if (anim) anim->SetTrigger(_playAnim[static_cast<size_t>(i)]);
+        co_await dv::WaitForSeconds(animDuration);
+    }
+}
