@@ -1,0 +1,67 @@
+// dronvik-gallery OUT.png [WIDTH HEIGHT]: every model of the game in rows, rendered offscreen
+// on the curved world's renderer with its light and fog.
+#include "content/models/FigureModels.h"
+#include "content/models/PropModels.h"
+#include "platform/render/ImageCodec.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using content::FigureModels;
+using content::PropModels;
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: dronvik-gallery OUT.png [WIDTH HEIGHT]\n");
+        return argc < 2 ? 2 : 0;
+    }
+    const int width = argc >= 4 ? std::atoi(argv[2]) : 1600;
+    const int height = argc >= 4 ? std::atoi(argv[3]) : 900;
+    std::string err;
+    auto window = dv::Window::Create({.title = "gallery", .width = width, .height = height, .offscreen = true}, err);
+    if (!window) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    auto renderer = dv::Renderer::Create(err);
+    if (!renderer) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+
+    std::vector<std::vector<dv::Mesh>> rows(4);
+    for (int i = 0; i < FigureModels::RUNNER_COUNT; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Runner(i)));
+    for (int i = 0; i < FigureModels::INFECTED_KINDS; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Infected(i)));
+    for (int i = 0; i < FigureModels::ZOMBIE_KINDS; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Zombie(i)));
+    rows[1].push_back(PropModels::Coin());
+    rows[1].push_back(PropModels::BigCoin());
+    for (int i = 0; i < PropModels::HAZARD_VARIANTS; ++i) rows[1].push_back(PropModels::Hazard(i));
+    for (int i = 0; i < PropModels::SLIDE_HAZARD_VARIANTS; ++i) rows[1].push_back(PropModels::SlideHazard(i));
+    for (int i = 0; i < PropModels::BIG_HAZARD_VARIANTS; ++i) rows[2].push_back(PropModels::BigHazard(i));
+    for (int i = 0; i < PropModels::MOVING_BLOCK_VARIANTS; ++i) rows[2].push_back(PropModels::MovingBlock(i));
+    for (int i = 0; i < PropModels::TRAIN_VARIANTS; ++i) rows[2].push_back(PropModels::Train(i, 8.0f));
+    rows[2].push_back(PropModels::RampBlock(5.0f, PropModels::TRAIN_HEIGHT));
+    for (int i = 0; i < PropModels::TREE_VARIANTS; ++i) rows[3].push_back(PropModels::Tree(i));
+    rows[3].push_back(PropModels::Rock());
+    for (int i = 0; i < PropModels::HOUSE_VARIANTS; ++i) rows[3].push_back(PropModels::House(i));
+    rows[3].push_back(PropModels::Cloud(0));
+
+    const float spacing[] = {1.6f, 4.0f, 6.0f, 6.5f};
+    const float depth[] = {0.0f, 6.0f, 16.0f, 30.0f};
+    struct Placed { dv::MeshId id; dv::Matrix4 world; };
+    std::vector<Placed> placed;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const float x0 = -spacing[r] * (rows[r].size() - 1) / 2.0f;
+        for (size_t i = 0; i < rows[r].size(); ++i) {
+            dv::Matrix4 world = glm::translate(dv::Matrix4(1.0f), dv::Vector3(x0 + spacing[r] * i, 0, depth[r]));
+            world = glm::rotate(world, glm::radians(r == 2 ? 35.0f : 200.0f), dv::Vector3(0, 1, 0));
+            placed.push_back({renderer->AddMesh(rows[r][i]), world});
+        }
+    }
+    dv::CameraView camera{.position = {0, 5.5f, -9.0f}, .rotation = dv::QuaternionFromEuler({18, 0, 0})};
+    const dv::PixelSize size = window->drawableSize();
+    renderer->BeginFrame(size.width, size.height, camera);
+    for (const Placed& p : placed) renderer->DrawMesh(p.id, p.world);
+    renderer->EndFrame();
+    const auto shot = renderer->ReadPixels();
+    if (!dv::ImageCodec::WritePngFile(argv[1], shot, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    std::printf("wrote %s (%dx%d, %zu models)\n", argv[1], shot.width(), shot.height(), placed.size());
+    return 0;
+}
