@@ -125,18 +125,15 @@ private:
   bool finished = false;
   Document document;
   std::vector<Frame> frames;
-  std::map<std::int32_t, Entry> ids;           // positive ids: unique across objects and libraries
-  std::map<std::int32_t, Entry> negativeIds;   // may repeat; only the root may name one
+  // Unique across objects and libraries. Negative ids (records nothing may reference, such as
+  // inline structs) must not repeat either: a repeat only ever comes from a damaged stream.
+  std::map<std::int32_t, Entry> ids;
   std::map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata;  // by the declaring record's id
   std::vector<std::shared_ptr<ClassInfo>> classInfos;
 
   void Register(std::int32_t id, std::size_t at, Entry entry) {
-    if (id > 0) {
-      if (!ids.try_emplace(id, entry).second) {
-        Fail(at, "id " + std::to_string(id) + " is carried by two records");
-      }
-    } else {
-      negativeIds[id] = entry;
+    if (!ids.try_emplace(id, entry).second) {
+      Fail(at, "id " + std::to_string(id) + " is carried by two records");
     }
   }
 
@@ -526,9 +523,8 @@ private:
         }
       }
     }
-    const auto& table = document.rootId > 0 ? ids : negativeIds;
-    const auto root = table.find(document.rootId);
-    if (root == table.end() || root->second.library) {
+    const auto root = ids.find(document.rootId);
+    if (root == ids.end() || root->second.library) {
       Fail(NO_OFFSET, "the root id " + std::to_string(document.rootId) + " names no object record");
     }
     document.rootIndex = root->second.index;

@@ -4,7 +4,7 @@
 // null runs, forward references, ClassWithId metadata reuse and untyped class records all read.
 //
 // What it refuses, each with a message naming the byte: unknown or misplaced record types, id 0,
-// a positive id used twice, references that resolve to nothing, negative lengths and counts,
+// an id used twice, references that resolve to nothing, negative lengths and counts,
 // counts the remaining bytes cannot hold (nothing is allocated on a count's word alone),
 // length prefixes over five bytes, malformed UTF-8, a stream that ends before MessageEnd and
 // bytes after it. It never recurses, so nesting depth cannot exhaust the stack.

@@ -95,6 +95,13 @@ std::vector<Malformed> MalformedStreams() {
   add("library id 0", StreamBuilder().Header(1).Library(0, "L").End(), "is 0");
   add("string id 0", StreamBuilder().Header(1).String(0, "x").End(), "is 0");
   add("duplicate id", StreamBuilder().Header(1).String(1, "a").String(1, "b").End(), "id 1 is carried by two");
+  add("duplicate negative id",
+      OneIntClass(OneIntClass(StreamBuilder().Header(1).Library(2, "L").U8(RT_ARRAY_OBJECT).I32(1).I32(2), -3)
+                      .I32(5),
+                  -3)
+          .I32(6)
+          .End(),
+      "id -3 is carried by two");
   add("library shares an object's id", OneIntClass(StreamBuilder().Header(1).Library(1, "L"), 1).I32(5).End(),
       "id 1 is carried by two");
   add("dangling reference", ObjectSlot().Ref(99).End(), "names id 99, which no record");
