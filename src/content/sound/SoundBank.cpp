@@ -1,0 +1,52 @@
+#include "content/sound/SoundBank.h"
+
+#include "content/sound/Synth.h"
+#include "platform/engine/audio/AudioClip.h"
+
+#include <string>
+
+namespace content {
+
+namespace {
+
+SoundBank::Clip Make(std::string name, std::vector<float> samples) {
+    return dv::AudioClip::FromSamples(std::move(name), std::move(samples), synth::SAMPLE_RATE, 1);
+}
+
+}  // namespace
+
+SoundBank& SoundBank::Get() {
+    static SoundBank bank;
+    return bank;
+}
+
+SoundBank::SoundBank()
+    : coin(Make("coin", synth::Coin())),
+      bigCoin(Make("bigCoin", synth::BigCoin())),
+      jump(Make("jump", synth::Jump())),
+      hit(Make("hit", synth::Hit())),
+      eaten(Make("eaten", synth::Eaten())),
+      countUp(Make("countUp", synth::CountUp())),
+      prize(Make("prize", synth::Prize())),
+      click(Make("click", synth::Click())) {
+    for (int i = 0; i < SWIPE_VARIANTS; ++i) swipes.push_back(Make("swipe" + std::to_string(i), synth::Swipe(i)));
+    for (int i = 0; i < INFECTED_VARIANTS; ++i) infected.push_back(Make("infected" + std::to_string(i), synth::Infected(i)));
+    for (int i = 0; i < GROAN_VARIANTS; ++i) groans.push_back(Make("groan" + std::to_string(i), synth::ZombieGroan(i)));
+}
+
+SoundBank::Clip SoundBank::MenuMusic() {
+    if (!menuMusic_) menuMusic_ = Make("menuMusic", synth::MenuMusic());
+    return menuMusic_;
+}
+
+SoundBank::Clip SoundBank::RunMusic() {
+    if (!runMusic_) runMusic_ = Make("runMusic", synth::RunMusic());
+    return runMusic_;
+}
+
+SoundBank::Clip SoundBank::GameOverMusic() {
+    if (!gameOverMusic_) gameOverMusic_ = Make("gameOverMusic", synth::GameOverMusic());
+    return gameOverMusic_;
+}
+
+}  // namespace content
