@@ -1,0 +1,17 @@
+#include "track/PathDestrucion.h"
+
+#include "platform/engine/Transform.h"
+
+float PathDestrucion::zPos = 0.0f;
+dv::Ref<PathDestrucion> PathDestrucion::setBy_;
+
+void PathDestrucion::Start() {
+    zPos = transform()->position().z;
+    setBy_ = this;
+}
+
+void PathDestrucion::OnDestroy() {
+    if (setBy_.get() != this) return;
+    zPos = 0.0f;
+    setBy_ = nullptr;
+}
