@@ -1,0 +1,5 @@
+#include "achievements/AchievemntItemController.h"
+
+void AchievemntItemController::RefreshView() {
+    // Widgets are written once the UI widget types are in place.
+}

@@ -1,0 +1,22 @@
+#include "platform/services/analytics/AnalyticsService.h"
+
+#include "platform/services/analytics/JsonLinesAnalytics.h"
+
+namespace dv {
+
+namespace {
+std::shared_ptr<AnalyticsService>& Slot() {
+    static std::shared_ptr<AnalyticsService> slot;
+    return slot;
+}
+}  // namespace
+
+AnalyticsService& AnalyticsService::Current() {
+    auto& slot = Slot();
+    if (!slot) slot = std::make_shared<JsonLinesAnalytics>();
+    return *slot;
+}
+
+void AnalyticsService::SetCurrent(std::shared_ptr<AnalyticsService> service) { Slot() = std::move(service); }
+
+}  // namespace dv
