@@ -31,7 +31,7 @@ TEST(NrbfDecoder, BuildsTheGraphWithResolvedReferences) {
   const auto* names = doc.Follow<nrbf::ArrayRecord>(*root->Member("switchCharName"));
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(names->length, 9);
-  // Nulls and null runs take no room: only the six non-null entries are kept.
+  // Nulls and null runs take no room: only the five non-null entries are kept.
   EXPECT_EQ(names->items.size(), 5u);
   EXPECT_TRUE(std::holds_alternative<nrbf::Null>(names->At(4)));
   // Entry 2 refers back to entry 0's string, entry 8 forward to a string after the arrays.
@@ -194,7 +194,8 @@ TEST(NrbfDecoder, NullRunsCostNothingAndNestingCostsNoStack) {
   EXPECT_EQ(nested.document->records.size(), static_cast<std::size_t>(DEPTH));
 }
 
-TEST(NrbfDecoder, ReadsEverySeedOfTheFuzzCorpus) {
+// The seeds reach records the save files never use; each reads whole and is refused when cut.
+TEST(NrbfDecoder, ReadsEverySeedOfTheFuzzCorpusAndRefusesItsTruncations) {
   const auto corpus = std::filesystem::path(__FILE__).parent_path() / "../../../fuzz/corpus";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
@@ -202,6 +203,11 @@ TEST(NrbfDecoder, ReadsEverySeedOfTheFuzzCorpus) {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const nrbf::DecodeResult result = Decoder::Decode(bytes);
     EXPECT_TRUE(result) << entry.path() << ": " << result.error;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+      const nrbf::DecodeResult cut = Decoder::Decode(std::span(bytes.data(), size));
+      ASSERT_FALSE(cut) << entry.path() << " cut to " << size << " bytes was accepted";
+      EXPECT_NE(cut.error.find("ends"), std::string::npos) << cut.error;
+    }
     ++seen;
   }
   EXPECT_GT(seen, 0);
