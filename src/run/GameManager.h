@@ -29,11 +29,13 @@
 namespace dv {
 class Animator;
 class GameObject;
+class Sprite;
+class Transform;
+namespace ui {
 class Image;
 class Slider;
-class Sprite;
 class Text;
-class Transform;
+}  // namespace ui
 }  // namespace dv
 
 class AudioManager;
@@ -70,7 +72,7 @@ public:
     float acceleration = 0.0f;
     float speedIncreaseAmount = 1.0f;
     dv::Ref<dv::GameObject> tapMessage;
-    dv::Ref<dv::Text> coinsText, distanceText, infectedText;
+    dv::Ref<dv::ui::Text> coinsText, distanceText, infectedText;
     dv::Ref<dv::GameObject> fadeScreen;
     dv::Ref<dv::GameObject> inGameScreen;
     dv::Ref<MeterNotifictionController> meterNotifictionController;
@@ -79,18 +81,18 @@ public:
     dv::Ref<dv::Transform> renderCharacterLocation;
     dv::Ref<dv::GameObject> renderScreenObject;
     dv::Ref<dv::GameObject> deathScreen;
-    dv::Ref<dv::Text> deathScreenCoins, deathScreenDistance, deathScreenInfected, deathScreenInfectedTotal,
+    dv::Ref<dv::ui::Text> deathScreenCoins, deathScreenDistance, deathScreenInfected, deathScreenInfectedTotal,
         deathScreenBestScore, reviveAmountText, saveCharacterText, deathScreenCharNameText, doubleCoinFloatText;
     float deathScreenDelay = 0.0f;
     std::string mainMenuName;
     dv::Ref<dv::GameObject> meterCrown, infectedCrown, scoreCrown;
     dv::Ref<dv::GameObject> doubcoinButton;
     dv::Ref<dv::GameObject> coinsAnimObj;
-    dv::Ref<dv::Slider> saveMeBar;
+    dv::Ref<dv::ui::Slider> saveMeBar;
     dv::Ref<dv::Animator> deathAnim;
     bool onDeathScreen = false;
     bool deathStatsLerp = false;
-    dv::Ref<dv::Image> statsBackGround;
+    dv::Ref<dv::ui::Image> statsBackGround;
     std::vector<std::shared_ptr<dv::Sprite>> statsSprite;
     dv::Ref<dv::GameObject> saveMeScreen, notEnoughScreen, reSpwanButton;
     dv::Ref<PlayerController> thePlayer;
@@ -171,6 +173,7 @@ private:
     // reported once when it is reached or passed (a frame may cover more than a metre, a big
     // coin ten coins).
     size_t nextMeterAchiev_ = 0;
+    int32_t shownMetre_ = -1;
     size_t nextCoinAchiev_ = 0;
     // The count-up moves in fractions of a number per frame; the shown whole numbers are cut
     // from these, so frames shorter than one number's step still make progress.
