@@ -8,16 +8,16 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
-namespace dv {
+namespace dv::ui {
 class Dropdown;
-}  // namespace dv
+}  // namespace dv::ui
 
 class AchievementDropdownController : public dv::Component {
 public:
-    dv::Ref<dv::Dropdown> m_dropdown;
+    dv::Ref<dv::ui::Dropdown> m_dropdown;
     dv::Event<Achievements> OnValueChanged;
 
-    dv::Dropdown* Dropdown() const { return m_dropdown.get(); }
+    dv::ui::Dropdown* Dropdown() const { return m_dropdown.get(); }
 
     void Start() override;
     void UpdateOptions();

@@ -8,14 +8,16 @@
 
 namespace dv {
 class Animator;
-class Text;
 }  // namespace dv
+namespace dv::ui {
+class Text;
+}  // namespace dv::ui
 
 class AchievementNotifictionController : public dv::Component {
 public:
     static constexpr char TRIGGER_APPEAR[] = "Appear";
 
-    dv::Ref<dv::Text> achievementTittleLabel;
+    dv::Ref<dv::ui::Text> achievementTittleLabel;
     dv::Ref<dv::Animator> anim;
 
     void ShowNotifiction(const Achievement& achievement);

@@ -6,18 +6,18 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
-namespace dv {
+namespace dv::ui {
 class Image;
 class Text;
-}  // namespace dv
+}  // namespace dv::ui
 
 class AchievemntItemController : public dv::Component {
 public:
-    dv::Ref<dv::Image> unlockIcon;
-    dv::Ref<dv::Image> lockIcon;
-    dv::Ref<dv::Text> titleLabel;
-    dv::Ref<dv::Text> descriptionLabel;
-    dv::Ref<dv::Text> scoreLabel;
+    dv::Ref<dv::ui::Image> unlockIcon;
+    dv::Ref<dv::ui::Image> lockIcon;
+    dv::Ref<dv::ui::Text> titleLabel;
+    dv::Ref<dv::ui::Text> descriptionLabel;
+    dv::Ref<dv::ui::Text> scoreLabel;
     bool unlocked = false;
     Achievement achievement;
 

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/audio/AudioSource.h"
 
 dv::Ref<AudioManager> AudioManager::instance;
 
@@ -97,5 +98,6 @@ void AudioManager::SetSFXOn() {
 }
 
 void AudioManager::StopMusic() {
-    // Filled in with the engine's audio sources.
+    for (const auto* music : {&menuMusic, &gameMusic, &gameOverMusic})
+        if (dv::AudioSource* s = *music) s->Stop();
 }

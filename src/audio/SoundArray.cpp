@@ -2,17 +2,56 @@
 
 #include "platform/engine/Random.h"
 #include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "run/GameManager.h"
 
-void SoundArray::Start() {}
+namespace {
+constexpr char SHUFFLE_ROUTINE[] = "SoundShuffle";
+}  // namespace
 
-void SoundArray::Update() {}
+void SoundArray::Start() {
+    if (soundLoop) {
+        StartCoroutine(SHUFFLE_ROUTINE, SoundShuffle());
+    } else if (dv::AudioSource* s = source) {
+        s->clip = PickClip();
+    }
+}
+
+void SoundArray::Update() {
+    // A shuffle that ran out while the run stood still (before the first touch, or on the
+    // death screen) comes back when the run moves again, so a revived run is not silent.
+    if (soundLoop && !shuffling_ && GameManager::_canMove && source && !clips.empty())
+        StartCoroutine(SHUFFLE_ROUTINE, SoundShuffle());
+}
+
+void SoundArray::OnDisable() {
+    // The engine stops the routines of a deactivated object; let Update start a fresh one.
+    shuffling_ = false;
+}
 
 std::shared_ptr<dv::AudioClip> SoundArray::PickClip() const {
     if (clips.empty()) return nullptr;
     return clips[static_cast<size_t>(dv::Random::Range(0, static_cast<int>(clips.size())))];
 }
 
-void SoundArray::StartNormalMusic() {}
+void SoundArray::StartNormalMusic() {
+    dv::AudioSource* s = source;
+    if (!s) return;
+    s->Stop();
+    s->clip = PickClip();
+    s->Play();
+}
 
-dv::Routine SoundArray::SoundShuffle() { co_return; }
+dv::Routine SoundArray::SoundShuffle() {
+    shuffling_ = true;
+    for (;;) {
+        dv::AudioSource* s = source;
+        std::shared_ptr<dv::AudioClip> clip = PickClip();
+        if (!s || !clip) break;
+        s->clip = clip;
+        s->Play();
+        co_await dv::WaitForSeconds(clip->length());
+        if (!GameManager::_canMove) break;
+    }
+    shuffling_ = false;
+}

@@ -25,6 +25,8 @@ public:
     void Start() override;
     void Update() override;
 
+    void OnDisable() override;
+
     void StartNormalMusic();
     dv::Routine SoundShuffle();
 
