@@ -89,10 +89,11 @@ TextLayoutResult Canvas::DrawText(std::string_view text, const PixelRect& rect, 
         if (item.token.IsSprite()) {
             const SpriteSet& set = *style.sprites;
             const PixelRect& frame = set.frames[static_cast<size_t>(item.token.sprite)];
-            float tw = static_cast<float>(set.texture->width()), th = static_cast<float>(set.texture->height());
+            const Texture* texture = set.TextureOf(item.token.sprite);
+            float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
             PixelRect uv{frame.x / tw, frame.y / th, frame.width / tw, frame.height / th};
             Color tint{1.0f, 1.0f, 1.0f, style.color.a};
-            AddQuad({penX, baseline - layout.ascent, item.width, layout.ascent - layout.descent}, uv, set.texture->id(), tint);
+            AddQuad({penX, baseline - layout.ascent, item.width, layout.ascent - layout.descent}, uv, texture->id(), tint);
             continue;
         }
         const AtlasGlyph* glyph = style.font->Glyph(style.size, item.token.codepoint);

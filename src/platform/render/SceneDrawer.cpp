@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Shader.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/particles/ParticleSystem.h"
@@ -103,6 +104,8 @@ void SceneDrawer::SubmitParticles() {
 void SceneDrawer::Draw(int width, int height) {
     ++frame_;
     stats_ = {};
+    // The UI lays itself out on the screen size; the drawable is the screen.
+    if (Engine::Exists() && (Screen::width() != width || Screen::height() != height)) Screen::SetSize(width, height);
     ApplyLighting(renderer_.Settings());
     const Camera* camera = Engine::Exists() ? Camera::main() : nullptr;
     renderer_.BeginFrame(width, height, camera ? camera->View() : CameraView{});

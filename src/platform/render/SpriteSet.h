@@ -1,7 +1,7 @@
 #pragma once
 // SpriteSet: numbered pictures cut from one texture, for the inline picture tag
 // "<sprite=N>" in text (a coin or a key icon inside a label). Frames are rectangles in the
-// texture's pixels; picture N is frames[N].
+// texture's pixels; picture N is frames[N] (of frameTextures[N] when the set spans several textures).
 //
 //   dv::SpriteSet icons = dv::SpriteSet::Grid(iconTexture.get(), 4, 2);
 //   style.sprites = &icons;
@@ -17,8 +17,16 @@ namespace dv {
 struct SpriteSet {
     const Texture* texture = nullptr;
     std::vector<PixelRect> frames;
+    // Pictures cut from several textures: frameTextures[N] is picture N's (null: `texture`).
+    std::vector<const Texture*> frameTextures;
 
-    bool Has(int index) const { return texture && index >= 0 && static_cast<size_t>(index) < frames.size(); }
+    const Texture* TextureOf(int index) const {
+        const auto i = static_cast<size_t>(index);
+        return i < frameTextures.size() && frameTextures[i] ? frameTextures[i] : texture;
+    }
+    bool Has(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < frames.size() && TextureOf(index) != nullptr;
+    }
 
     // Cells of a regular grid, row by row from the top-left.
     static SpriteSet Grid(const Texture* texture, int columns, int rows) {

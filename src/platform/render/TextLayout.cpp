@@ -70,12 +70,12 @@ struct WorkLine {
 
 }  // namespace
 
-std::vector<TextToken> TextLayout::Parse(std::string_view text) {
+std::vector<TextToken> TextLayout::Parse(std::string_view text, bool pictureTags) {
     std::vector<TextToken> tokens;
     size_t i = 0;
     while (i < text.size()) {
         int sprite = -1;
-        if (text[i] == '<') {
+        if (pictureTags && text[i] == '<') {
             if (size_t length = MatchSpriteTag(text, i, sprite)) {
                 tokens.push_back({0, sprite});
                 i += length;
@@ -101,7 +101,7 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
     std::vector<WorkLine> lines(1);
     float pen = 0.0f;
     char32_t previous = 0;
-    for (const TextToken& token : Parse(text)) {
+    for (const TextToken& token : Parse(text, style.pictureTags)) {
         if (!token.IsSprite() && token.codepoint == U'\n') {
             lines.emplace_back();
             pen = 0.0f;

@@ -36,6 +36,8 @@ struct TextStyle {
     bool wrap = true;
     float lineSpacing = 1.0f;  // times the font's line height
     const SpriteSet* sprites = nullptr;
+    // Off: "<sprite=N>" is shown as typed (what players type into a field stays text).
+    bool pictureTags = true;
 };
 
 // One piece of text after parsing: a character or a picture.
@@ -66,8 +68,8 @@ class TextLayout {
 public:
     static constexpr float NO_WRAP = std::numeric_limits<float>::infinity();
 
-    // Invalid UTF-8 becomes U+FFFD, one per bad byte.
-    static std::vector<TextToken> Parse(std::string_view text);
+    // Invalid UTF-8 becomes U+FFFD, one per bad byte. Without pictureTags a tag is plain text.
+    static std::vector<TextToken> Parse(std::string_view text, bool pictureTags = true);
     static TextLayoutResult Layout(std::string_view text, const TextStyle& style, const PixelRect& rect);
     // Size of the text laid out with at most maxWidth per line.
     static Vector2 Measure(std::string_view text, const TextStyle& style, float maxWidth = NO_WRAP);

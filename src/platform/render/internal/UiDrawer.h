@@ -1,21 +1,61 @@
 #pragma once
-// UiDrawer: turns the engine's UI widgets into canvas drawing, once per frame, after the 3D
-// scene: every active widget tree in hierarchy order, so later siblings draw over earlier ones.
+// UiDrawer: turns the engine's UI graphics into canvas drawing, once per frame, after the 3D
+// scene, in the order of the UI's draw list (back to front). It keeps a GPU copy of every UI
+// texture it has drawn, re-uploaded when the texture's pixels change and released once the
+// texture is gone, and draws the caret of the focused text field.
 
 #include "platform/render/Canvas.h"
+#include "platform/render/SpriteSet.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace dv {
 
 class Font;
+class Texture;
+class Texture2D;
+
+namespace ui {
+class Image;
+class InputField;
+class Text;
+struct DrawItem;
+}  // namespace ui
 
 class UiDrawer {
 public:
+    UiDrawer();
+    ~UiDrawer();
+
     void SetFont(Font* font) { font_ = font; }
     Font* font() const { return font_; }
+    // A face text labels can ask for by name (ui::Text::font); unknown names use the default.
+    void AddFont(const std::string& name, Font* font) { namedFonts_[name] = font; }
+
     void Draw(Canvas& canvas, int width, int height);
+    size_t textureCount() const { return textures_.size(); }
 
 private:
+    struct CachedTexture {
+        std::weak_ptr<Texture2D> source;
+        std::unique_ptr<Texture> gpu;
+        uint64_t revision = 0;
+    };
+    const Texture* Upload(const std::shared_ptr<Texture2D>& texture);
+    void DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawItem& item, const PixelRect& rect);
+    void DrawText(Canvas& canvas, const ui::Text& text, const ui::DrawItem& item, const PixelRect& rect);
+    void ReleaseGone();
+
     Font* font_ = nullptr;
+    std::map<std::string, Font*, std::less<>> namedFonts_;
+    std::unordered_map<uint64_t, CachedTexture> textures_;
+    SpriteSet pictures_;
+    std::vector<const ui::InputField*> caretFields_;  // focused fields whose caret shows now
+    uint64_t frame_ = 0;
 };
 
 }  // namespace dv
