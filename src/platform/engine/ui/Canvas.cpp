@@ -1,0 +1,113 @@
+#include "platform/engine/ui/Canvas.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dv::ui {
+namespace {
+
+struct CanvasRegistry {
+    std::vector<Canvas*> live;
+    std::vector<DrawItem> drawList;
+    uint64_t serial = 0;
+};
+
+CanvasRegistry& Registry() {
+    static CanvasRegistry r;
+    return r;
+}
+
+// Pointer dispatch lives with the canvas so that any program with a canvas has it, and it
+// registers before any frame runs (the processor list must not grow during a frame).
+[[maybe_unused]] const bool REGISTERED =
+    (Input::AddFrameProcessor({.order = -50, .process = EventSystem::Process, .reset = EventSystem::Reset}), true);
+
+bool HasCanvasAbove(const Transform* t) {
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        if (auto* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return true;
+    return false;
+}
+
+void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool clipped, int order, bool isRoot,
+          std::vector<DrawItem>& out) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    if (!isRoot)
+        if (auto* rt = go->GetComponent<RectTransform>()) place = rt->PlaceIn(place);
+    bool masked = false;
+    for (const auto& c : go->components()) {
+        Component* comp = c.get();
+        if (auto* sel = dynamic_cast<Selectable*>(comp)) {
+            sel->RefreshTint();
+        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (g->isActiveAndEnabled()) out.push_back({g, place.rect, clip, clipped, place.scale, order});
+        } else if (dynamic_cast<RectMask*>(comp) && comp->isActiveAndEnabled()) {
+            masked = true;
+        }
+    }
+    if (masked) {
+        clip = clipped ? clip.Intersect(place.rect) : place.rect;
+        clipped = true;
+    }
+    for (const Transform* child : t->children()) Walk(child, place, clip, clipped, order, false, out);
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float rw = referenceResolution.x > 0.0f ? referenceResolution.x : w;
+    const float rh = referenceResolution.y > 0.0f ? referenceResolution.y : h;
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    // Blending in log space keeps a half-and-half match symmetric between growing and shrinking.
+    const float logScale = std::log2(w / rw) * (1.0f - m) + std::log2(h / rh) * m;
+    return std::exp2(logScale);
+}
+
+Rect Canvas::WorldRect() const {
+    return {0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void Canvas::OnEnable() {
+    auto& r = Registry();
+    enableSerial_ = ++r.serial;
+    if (std::find(r.live.begin(), r.live.end(), this) == r.live.end()) r.live.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    auto& r = Registry();
+    r.live.erase(std::remove(r.live.begin(), r.live.end(), this), r.live.end());
+    // The list may still point at this canvas's graphics; it is rebuilt before its next use.
+    r.drawList.clear();
+}
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+    std::vector<Canvas*> list;
+    for (Canvas* c : Registry().live)
+        if (c->isActiveAndEnabled() && !HasCanvasAbove(c->transform())) list.push_back(c);
+    std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableSerial_ < b->enableSerial_;
+    });
+    return list;
+}
+
+const std::vector<DrawItem>& Canvas::BuildDrawList() {
+    auto& out = Registry().drawList;
+    out.clear();
+    for (Canvas* c : ActiveCanvases()) {
+        const float s = c->scaleFactor();
+        Walk(c->transform(), {c->WorldRect(), {s, s}}, {}, false, c->sortingOrder, true, out);
+    }
+    return out;
+}
+
+}  // namespace dv::ui

@@ -1,0 +1,65 @@
+#pragma once
+// ui::Canvas: the root of a tree of UI widgets. It fills the window and scales its contents
+// from a reference resolution: by the window's height by default (matchWidthOrHeight = 1), so
+// a layout made for 1080 pixels high looks the same at 720 or 2160. Canvases draw in
+// sortingOrder (then in the order they were enabled), each tree depth first: a parent before
+// its children, siblings in order, so later means on top, and the pointer goes to the
+// top-most. A Canvas below another Canvas adds nothing; only the top one counts.
+//
+// For the drawer: BuildDrawList() lays every canvas out and returns the visible graphics
+// back to front with their screen rectangles, clip rectangles and pixel scale.
+//
+//   auto* root = dv::GameObject::Create("HUD");
+//   auto* canvas = root->AddComponent<dv::ui::Canvas>();
+//   canvas->referenceResolution = {1920, 1080};
+//   for (const dv::ui::DrawItem& item : dv::ui::Canvas::BuildDrawList()) renderer.Draw(item);
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/ui/Rect.h"
+
+#include <vector>
+
+namespace dv::ui {
+
+class Graphic;
+
+// One graphic to draw, in draw order (back to front).
+struct DrawItem {
+    Graphic* graphic = nullptr;
+    Rect rect;                      // screen pixels, lower-left origin
+    Rect clip;                      // meaningful when clipped: RectMask rectangles above it
+    bool clipped = false;
+    Vector2 scale{1.0f, 1.0f};      // screen pixels per canvas unit (font sizes, borders)
+    int canvasOrder = 0;            // the sortingOrder of its canvas
+};
+
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1920.0f, 1080.0f};
+    // 0 scales by the window's width, 1 by its height, between blends them.
+    float matchWidthOrHeight = 1.0f;
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit at the current window size (dv::Screen).
+    float scaleFactor() const;
+    // The whole window in screen pixels.
+    Rect WorldRect() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Enabled top canvases in drawing order.
+    static std::vector<Canvas*> ActiveCanvases();
+    // Lays out every canvas and lists what to draw; valid until objects change.
+    static const std::vector<DrawItem>& BuildDrawList();
+
+private:
+    uint64_t enableSerial_ = 0;
+};
+
+// Clips the graphics below its object to its rectangle (the viewport of a scroll view), both
+// for drawing and for the pointer.
+class RectMask : public Component {};
+
+}  // namespace dv::ui

@@ -1,0 +1,41 @@
+#include "platform/engine/ui/Selectable.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Graphic.h"
+
+namespace dv::ui {
+namespace {
+
+bool Over(const Selectable* s) {
+    const Graphic* hit = EventSystem::HoveredGraphic();
+    if (!hit) return false;
+    return hit->transform() == s->transform() || hit->transform()->IsChildOf(s->transform());
+}
+
+}  // namespace
+
+SelectionState Selectable::currentState() const {
+    if (!interactable) return SelectionState::Disabled;
+    if (pressed_) return SelectionState::Pressed;
+    if (Over(this)) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::OnPointerDown(const PointerEvent&) { pressed_ = true; }
+void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
+void Selectable::OnDisable() { pressed_ = false; }
+
+void Selectable::RefreshTint() {
+    Graphic* g = targetGraphic.get();
+    if (!g) g = gameObject()->GetComponent<Graphic>();
+    if (!g) return;
+    switch (currentState()) {
+    case SelectionState::Normal: g->tint = colors.normalColor; break;
+    case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
+    case SelectionState::Pressed: g->tint = colors.pressedColor; break;
+    case SelectionState::Disabled: g->tint = colors.disabledColor; break;
+    }
+}
+
+}  // namespace dv::ui
