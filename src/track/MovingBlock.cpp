@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Collider.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "track/InfectedPerson.h"
@@ -49,6 +50,10 @@ dv::Routine MovingBlock::HoldMovingBlock() {
     co_await dv::WaitForSeconds(TRAIN_HOLD);
     hitBlock = false;
 }
+
+void MovingBlock::OnTriggerEnter(dv::Collider& other) { TouchedObject(*other.gameObject()); }
+
+void MovingBlock::OnTriggerExit(dv::Collider& other) { LeftObject(*other.gameObject()); }
 
 void MovingBlock::TouchedObject(dv::GameObject& other) {
     const float d = DistanceToRunner();

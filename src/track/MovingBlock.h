@@ -18,8 +18,9 @@
 #include "platform/engine/Routine.h"
 
 namespace dv {
+class Collider;
 class GameObject;
-}
+}  // namespace dv
 
 class MovingBlock : public dv::Component {
 public:
@@ -37,6 +38,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(dv::Collider& other) override;
+    void OnTriggerExit(dv::Collider& other) override;
 
     dv::Routine HoldMovingBlock();
 
