@@ -1,6 +1,7 @@
 // Achievements: the catalogue, unlocking once with one banner, the stored flags across a
 // restart, the threshold table, and resetting.
 
+#include "achievements/AchievementDropdownController.h"
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementNotifictionController.h"
 #include "achievements/AchievementUnlock.h"
@@ -8,6 +9,9 @@
 #include "persistence/PrefKeys.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/animation/AnimatorController.h"
+#include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 #include "run/GameManager.h"
 #include "support/EngineFixture.h"
 
@@ -36,6 +40,7 @@ protected:
             anim->SetController(controller);
             banner = bannerObj->AddComponent<AchievementNotifictionController>();
             banner->anim = anim;
+            banner->achievementTittleLabel = dv::GameObject::Create("Title", bannerObj->transform())->AddComponent<dv::ui::Text>();
             auto* go = dv::GameObject::Create("Achievements");
             manager = go->AddComponent<AchievementManager>();
             manager->achievementNotifictionController = banner;
@@ -98,6 +103,7 @@ TEST_F(AchievementsTest, UnlocksOnceWithOneBannerAndKeepsItAcrossARestart) {
     BuildScene(true);
     manager->UnlockAchievement(A::FirstMeter);
     EXPECT_TRUE(TakeBanner());
+    EXPECT_EQ(banner->achievementTittleLabel->text(), "First Steps");
     EXPECT_EQ(manager->achievementToShow, N(A::FirstMeter));
     EXPECT_EQ(dv::Prefs::GetInt(IdOf(A::FirstMeter)), 1);
 
@@ -196,6 +202,58 @@ TEST_F(AchievementsTest, TheFirstLiveManagerKeepsTheSlot) {
     AchievementManager* first = manager;
     Build([] { dv::GameObject::Create("Second")->AddComponent<AchievementManager>(); });
     EXPECT_EQ(AchievementManager::instance.get(), first);
+}
+
+TEST_F(AchievementsTest, AListItemShowsItsEntryAndExactlyOneIcon) {
+    BuildScene(false);
+    manager->achievementItemPrefab = dv::Prefab("AchievementItem", [](dv::GameObject& root) {
+        auto* c = root.AddComponent<AchievemntItemController>();
+        auto part = [&root](const char* name) { return dv::GameObject::Create(name, root.transform()); };
+        c->unlockIcon = part("Unlocked")->AddComponent<dv::ui::Image>();
+        c->lockIcon = part("Locked")->AddComponent<dv::ui::Image>();
+        c->titleLabel = part("Title")->AddComponent<dv::ui::Text>();
+        c->descriptionLabel = part("Description")->AddComponent<dv::ui::Text>();
+        c->scoreLabel = part("Score")->AddComponent<dv::ui::Text>();
+    });
+    dv::Prefs::SetInt(IdOf(A::SixCoin), 1);
+    manager->LoadAchievementsTable();
+    ASSERT_EQ(manager->achievementItems.size(), static_cast<size_t>(ACHIEVEMENT_COUNT));
+    const auto& entry = AchievementDatabase::Catalogue()->achievements[static_cast<size_t>(N(A::SixCoin))];
+    AchievemntItemController* item = manager->achievementItems[static_cast<size_t>(N(A::SixCoin))];
+    EXPECT_EQ(item->titleLabel->text(), entry.title);
+    EXPECT_EQ(item->descriptionLabel->text(), entry.description);
+    EXPECT_EQ(item->scoreLabel->text(), std::to_string(entry.score));
+    EXPECT_TRUE(item->unlockIcon->enabled());
+    EXPECT_FALSE(item->lockIcon->enabled());
+    AchievemntItemController* locked = manager->achievementItems[0];
+    EXPECT_FALSE(locked->unlockIcon->enabled());
+    EXPECT_TRUE(locked->lockIcon->enabled());
+
+    // Reloading replaces the rows rather than adding to them.
+    dv::Ref<AchievemntItemController> old = locked;
+    manager->LoadAchievementsTable();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(manager->achievementItems.size(), static_cast<size_t>(ACHIEVEMENT_COUNT));
+}
+
+TEST_F(AchievementsTest, TheTestDropdownListsEveryMemberAndReportsTheChoice) {
+    AchievementDropdownController* controller = nullptr;
+    Build([&] {
+        auto* go = dv::GameObject::Create("Dropdown");
+        controller = go->AddComponent<AchievementDropdownController>();
+        controller->m_dropdown = go->AddComponent<dv::ui::Dropdown>();
+        controller->m_dropdown->AddOptions(std::vector<std::string>{"stale"});
+    });
+    BuildScene(false);
+    ASSERT_EQ(controller->Dropdown()->options().size(), static_cast<size_t>(ACHIEVEMENT_COUNT));
+    EXPECT_EQ(controller->Dropdown()->options()[0].text, "Tutorial");
+    EXPECT_EQ(controller->Dropdown()->options()[19].text, "FithMeter");
+    controller->OnValueChanged.AddListener(manager, &AchievementManager::HandleAhievementDropdownValueChanged);
+    controller->HandleDropdownValueChanged(N(A::ForthBump));
+    EXPECT_EQ(manager->achievementToShow, N(A::ForthBump));
+    manager->LoadAchievementsTable();
+    manager->UnlockAchievement();  // the tester's unlock button
+    EXPECT_TRUE(manager->IsUnlocked(N(A::ForthBump)));
 }
 
 }  // namespace
