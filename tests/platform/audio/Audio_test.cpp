@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace dv;
@@ -232,6 +234,54 @@ TEST_F(AudioTest, DummyDeviceOpensAndPlaysInRealTime) {
     StopEngine();  // the engine's end closes the device
     EXPECT_FALSE(Audio::deviceOpen());
     StartEngine();
+}
+
+// What the device really plays out, through SDL's disk driver: a 0.5 level tone through the
+// effects group at -6 dB is heard at 0.25 for exactly its length, and at -80 dB not at all.
+TEST_F(AudioTest, DiskDeviceHearsTheMixThroughTheChain) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = before ? before : "";
+    const std::string file = dataDir() + "/heard.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    const bool opened = Audio::OpenDevice({.frequency = 44100, .bufferFrames = 512});
+    if (restore.empty()) ::unsetenv("SDL_AUDIODRIVER");
+    else ::setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(Audio::deviceDriver(), "disk");
+    const int rate = Audio::deviceFrequency();
+    const int channels = Audio::deviceChannels();
+
+    auto mixer = AudioMixer::CreateDefault();
+    auto* s = MakeSource(Tone(0.3f, 22050, 0.5f));
+    s->outputAudioMixerGroup = mixer->FindGroup("SFX");
+    auto playThrough = [&] {
+        s->Play();
+        const auto start = std::chrono::steady_clock::now();
+        while (s->isPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(s->isPlaying());
+    };
+    mixer->SetFloat("SFXVol", -6.0206f);
+    playThrough();
+    mixer->SetFloat("SFXVol", -80.0f);
+    playThrough();
+    Audio::CloseDevice();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> heard;
+    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) heard.push_back(v);
+    ASSERT_FALSE(heard.empty());
+    int loud = 0;
+    float peak = 0.0f;
+    for (size_t i = 0; i + channels <= heard.size(); i += channels) {
+        if (heard[i] != 0.0f) ++loud;
+        peak = std::max(peak, std::fabs(heard[i]));
+    }
+    EXPECT_NEAR(peak, 0.25f, 1e-3f);
+    EXPECT_NEAR(loud, static_cast<int>(0.3 * rate), 2) << "heard once, for the clip's length";
 }
 
 TEST(AudioDeviceTest, NeedsAnEngine) {
