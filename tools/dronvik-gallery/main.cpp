@@ -1,7 +1,11 @@
 // dronvik-gallery OUT.png [WIDTH HEIGHT]: every model of the game in rows, rendered offscreen
 // on the curved world's renderer with its light and fog.
+// dronvik-gallery --icons OUT.png: the UI pictures side by side on a grey background.
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
+#include "content/ui/Icons.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/Texture2D.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -13,7 +17,38 @@
 using content::FigureModels;
 using content::PropModels;
 
+namespace {
+
+int WriteIconSheet(const char* path) {
+    const auto& icons = content::Icons::Get();
+    const std::shared_ptr<dv::Sprite> all[] = {icons.coin, icons.bigCoin, icons.infected, icons.crown, icons.pause,
+        icons.play, icons.home, icons.restart, icons.heart, icons.star, icons.lock, icons.trophy, icons.speaker,
+        icons.speakerOff, icons.arrowLeft, icons.arrowRight, icons.tapHand, icons.skull, icons.panel, icons.button,
+        icons.pill, icons.bar};
+    const int cell = 100, columns = 8, rows = (int(std::size(all)) + columns - 1) / columns;
+    dv::Bitmap sheet(cell * columns, cell * rows, {90, 100, 120, 255});
+    for (size_t i = 0; i < std::size(all); ++i) {
+        const auto& tex = all[i]->texture();
+        const int ox = int(i % columns) * cell + 2, oy = int(i / columns) * cell + 2;
+        for (int y = 0; y < tex->height(); ++y)
+            for (int x = 0; x < tex->width(); ++x) {
+                const uint32_t p = tex->GetPixelRgba(x, y);
+                const float a = float(p & 0xff) / 255.0f;
+                dv::Rgba8 bg = sheet.Pixel(ox + x, oy + y);
+                auto mix = [&](int shift, uint8_t b) { return uint8_t(float((p >> shift) & 0xff) * a + float(b) * (1 - a)); };
+                sheet.SetPixel(ox + x, oy + y, {mix(24, bg.r), mix(16, bg.g), mix(8, bg.b), 255});
+            }
+    }
+    std::string err;
+    if (!dv::ImageCodec::WritePngFile(path, sheet, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    std::printf("wrote %s (%zu pictures)\n", path, std::size(all));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIconSheet(argv[2]);
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: dronvik-gallery OUT.png [WIDTH HEIGHT]\n");
         return argc < 2 ? 2 : 0;
