@@ -10,7 +10,9 @@ void SetDancing::OnEnable() {
 }
 
 void SetDancing::StartAnimation() {
-    anim = GetComponentInChildren<dv::Animator>();
+    // Also while the children are still being switched on (this object's OnEnable runs
+    // before theirs when the whole model is reactivated).
+    anim = GetComponentInChildren<dv::Animator>(true);
     StartCoroutine("PlayAnimation", PlayAnimation());
 }
 

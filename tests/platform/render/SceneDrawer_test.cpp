@@ -1,0 +1,170 @@
+// The bridge from engine scenes to the renderer: a small scene built from components, drawn
+// offscreen through SceneDrawer and read back.
+#include "RenderTestContext.h"
+
+#include "platform/engine/Core.h"
+#include "platform/engine/Shader.h"
+#include "platform/engine/particles/ParticleSystem.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CurvedWorld.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/render/SceneLighting.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+using test::FindPixels;
+using test::IsBackground;
+using test::PixelBox;
+using test::RenderTestContext;
+
+constexpr int W = RenderTestContext::WIDTH, H = RenderTestContext::HEIGHT;
+
+class SceneDrawerTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        gl = &RenderTestContext::Get();
+        drawer = std::make_unique<SceneDrawer>(*gl->renderer);
+        drawer->SetFont(gl->font.get());
+        Shader::SetGlobalFloat(CurvedWorld::CURVATURE_NAME, 0.0f);
+        Shader::SetGlobalFloat(CurvedWorld::TRIMMING_NAME, 0.0f);
+        // Black sky, no fog, light from behind the camera: plain colours to look for.
+        auto* look = GameObject::Create("Look")->AddComponent<SceneLighting>();
+        look->skyColor = {0, 0, 0, 1};
+        look->fog = false;
+        look->ambientColor = {1, 1, 1, 1};
+        look->lightColor = {0, 0, 0, 1};
+        camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
+        camera->transform()->SetPosition({0, 1, -10});
+    }
+    void TearDown() override {
+        Shader::SetGlobalFloat(CurvedWorld::CURVATURE_NAME, 0.0f);
+        Shader::SetGlobalFloat(CurvedWorld::TRIMMING_NAME, 0.0f);
+        drawer.reset();
+        EngineFixture::TearDown();
+    }
+    MeshRenderer* Place(const SharedMesh& mesh, Vector3 at, Color tint = {}) {
+        auto* r = GameObject::Create("Shape")->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->color = tint;
+        r->transform()->SetPosition(at);
+        return r;
+    }
+    Bitmap Frame() {
+        drawer->Draw(W, H);
+        return gl->renderer->ReadPixels();
+    }
+
+    RenderTestContext* gl = nullptr;
+    std::unique_ptr<SceneDrawer> drawer;
+    Camera* camera = nullptr;
+    SharedMesh cube = MakeSharedMesh(MeshBuilder::Box({1, 1, 1}, {1, 1, 1, 1}));
+};
+
+bool Red(Rgba8 p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+
+TEST_F(SceneDrawerTest, DrawsVisibleMeshRenderersAtTheirTransforms) {
+    Place(cube, {0, 1, 0}, {1, 0, 0, 1});
+    Bitmap frame = Frame();
+    PixelBox red = FindPixels(frame, Red);
+    ASSERT_GT(red.count, 300) << "the frame is not empty";
+    EXPECT_NEAR((red.left + red.right) / 2.0f, W / 2.0f, 2.0f) << "straight ahead of the camera";
+    EXPECT_TRUE(IsBackground(frame.Pixel(2, 2)));
+
+    // Hidden, disabled or on an inactive object: not drawn.
+    MeshRenderer* r = FindObjectOfType<MeshRenderer>();
+    r->visible = false;
+    EXPECT_EQ(FindPixels(Frame(), Red).count, 0);
+    r->visible = true;
+    r->gameObject()->SetActive(false);
+    EXPECT_EQ(FindPixels(Frame(), Red).count, 0);
+}
+
+TEST_F(SceneDrawerTest, CopiesOfOneMeshShareOneInstancedDraw) {
+    for (int i = 0; i < 60; ++i) Place(cube, {(i % 10 - 4.5f) * 1.5f, (i / 10) * 1.2f, 10.0f});
+    Frame();
+    EXPECT_EQ(drawer->lastStats().meshRenderers, 60);
+    EXPECT_EQ(drawer->lastStats().distinctMeshes, 1);
+    EXPECT_EQ(gl->renderer->LastFrameStats().drawCalls, 1);
+}
+
+// The curved world: with "_Curvature" 2 and "_Trimming" 0.1 a cube 30 m ahead of the camera
+// sinks by 0.002 x 30² = 1.8 m, which the camera sees as the screen shift of that drop.
+TEST_F(SceneDrawerTest, TheBendMovesAFarObjectDownByTheExpectedAmount) {
+    const Vector3 far{0, 1, 20};
+    Place(cube, far, {1, 0, 0, 1});
+    const float flatY = FindPixels(Frame(), Red).CenterY();
+    Shader::SetGlobalFloat(CurvedWorld::CURVATURE_NAME, 2.0f);
+    Shader::SetGlobalFloat(CurvedWorld::TRIMMING_NAME, 0.1f);
+    PixelBox bent = FindPixels(Frame(), Red);
+    ASSERT_GT(bent.count, 0);
+    const CameraView view = camera->View();
+    const Vector3 bentCenter = CurvedWorld::Bend(far, view.position, 2.0f, 0.1f);
+    EXPECT_FLOAT_EQ(far.y - bentCenter.y, 1.8f);
+    const float expectedShift = view.WorldToScreen(bentCenter, W, H).y - view.WorldToScreen(far, W, H).y;
+    EXPECT_GT(expectedShift, 10.0f);
+    EXPECT_NEAR(bent.CenterY() - flatY, expectedShift, 1.5f);
+}
+
+TEST_F(SceneDrawerTest, ATextLabelsPixelsAppearInsideItsRectangle) {
+    auto* root = GameObject::Create("HUD");
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->referenceResolution = {static_cast<float>(W), static_cast<float>(H)};
+    auto* rt = ui::RectTransform::Create("Label", root->transform());
+    rt->anchorMin = rt->anchorMax = {0, 1};  // top-left corner
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = {20, -30};
+    rt->sizeDelta = {160, 40};
+    auto* label = rt->gameObject()->AddComponent<ui::Text>();
+    label->SetText("HELLO");
+    label->fontSize = 28;
+    label->color = {0, 1, 0, 1};
+    Step(1);
+    Bitmap frame = Frame();
+    PixelBox green = FindPixels(frame, [](Rgba8 p) { return p.g > 200 && p.r < 80 && p.b < 80; });
+    ASSERT_GT(green.count, 100);
+    // The rectangle in top-down pixels: x 20 ... 180, y 30 ... 70.
+    EXPECT_GE(green.left, 20);
+    EXPECT_LE(green.right, 180);
+    EXPECT_GE(green.top, 30);
+    EXPECT_LE(green.bottom, 70);
+    label->gameObject()->SetActive(false);
+    EXPECT_EQ(FindPixels(Frame(), [](Rgba8 p) { return p.g > 200 && p.r < 80; }).count, 0);
+}
+
+TEST_F(SceneDrawerTest, DrawsTheLiveParticlesOfActiveSystems) {
+    auto* go = GameObject::Create("Sparks");
+    go->transform()->SetPosition({0, 1, 0});
+    auto* sparks = go->AddComponent<ParticleSystem>();
+    sparks->playOnAwake = false;
+    sparks->startSpeed = FloatRange{0.0f};
+    sparks->startColor = {1, 0, 0, 1};
+    go->AddComponent<ParticleRenderer>()->blend = ParticleBlend::Additive;
+    sparks->Emit(25);
+    Bitmap frame = Frame();
+    EXPECT_EQ(drawer->lastStats().particles, 25);
+    EXPECT_GT(FindPixels(frame, [](Rgba8 p) { return p.r > 100 && p.g < 40; }).count, 20);
+    go->SetActive(false);
+    Frame();
+    EXPECT_EQ(drawer->lastStats().particles, 0);
+}
+
+TEST_F(SceneDrawerTest, WithoutACameraOnlyTheSkyAndUiAreDrawn) {
+    Place(cube, {0, 1, 0}, {1, 0, 0, 1});
+    camera->SetEnabled(false);
+    EXPECT_EQ(FindPixels(Frame(), Red).count, 0);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
+}  // namespace dv
