@@ -12,6 +12,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -139,7 +140,7 @@ void GameManager::PlaceRunCharacter() {
         runnerCopy->transform()->SetParent(parent);
         runnerCopy->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
         SetActive(defualtChar, false);
-        // (the copy's own rigid body is removed once the physics layer is in)
+        if (auto* body = runnerCopy->GetComponent<dv::Rigidbody>()) dv::Destroy(body);
 
         if (renderCharacterLocation) {
             dv::GameObject* portrait = dv::Instantiate(model);
@@ -162,7 +163,7 @@ void GameManager::PlaceMenuCharacter() {
         if (menuCharHolder) copy->transform()->SetParent(menuCharHolder->transform());
         copy->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
         SetActive(menuChar, false);
-        // (the copy's own rigid body is removed once the physics layer is in)
+        if (auto* body = copy->GetComponent<dv::Rigidbody>()) dv::Destroy(body);
     }
 }
 

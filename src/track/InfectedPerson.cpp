@@ -3,6 +3,7 @@
 #include "chase/SFXSoundShuffle.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "run/GameManager.h"
 
 void InfectedPerson::ChangeToCorona() {
@@ -13,7 +14,15 @@ void InfectedPerson::ChangeToCorona() {
     toAddInfect = false;
     if (SFXSoundShuffle::instance) SFXSoundShuffle::instance->StartNormalMusic();
 
-    // The throw into the air comes with the physics layer.
+    if (theRB) {
+        const float w = GameManager::_worldSpeed;
+        theRB->constraints = dv::RigidbodyConstraints::NONE;
+        theRB->useGravity = true;
+        const float x = dv::Random::Range(-w, w);
+        const float y = dv::Random::Range(0.7f * w, w);
+        const float z = dv::Random::Range(-w, w + 5.0f);
+        theRB->SetVelocity({x, y, z});
+    }
 
     notKilled = false;
     Invoke(&InfectedPerson::DestroyObj, DISAPPEAR_DELAY);
