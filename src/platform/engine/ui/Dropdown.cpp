@@ -77,6 +77,11 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     RefreshShownValue();
 }
 
+void Dropdown::AddOptions(std::initializer_list<const char*> texts) {
+    for (const char* t : texts) options_.push_back({t ? t : "", nullptr});
+    RefreshShownValue();
+}
+
 void Dropdown::AddOptions(const std::vector<OptionData>& items) {
     options_.insert(options_.end(), items.begin(), items.end());
     RefreshShownValue();

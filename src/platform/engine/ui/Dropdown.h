@@ -16,6 +16,7 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Sprite.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ public:
     void SetValueWithoutNotify(int v);
     void ClearOptions();
     void AddOptions(const std::vector<std::string>& texts);
+    void AddOptions(std::initializer_list<const char*> texts);
     void AddOptions(const std::vector<OptionData>& items);
     void SetOptions(std::vector<OptionData> items);
     // Shows the chosen option in captionText and captionImage.
