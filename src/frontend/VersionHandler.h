@@ -27,4 +27,7 @@ public:
 
     // The no-ads question as the rest of the game asks it: an absent handler means ads on.
     static bool NoAds();
+    // The same, already true before SetVersion has run in this scene (the partner variant is
+    // known from creation), so an ad component that starts first shows nothing either.
+    static bool AdsOff();
 };
