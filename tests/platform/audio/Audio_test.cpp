@@ -218,6 +218,30 @@ TEST_F(AudioTest, MixAppliesVolumeMuteAndGroupGain) {
     }
 }
 
+// Channels and rates: a stereo clip keeps its sides, a mono device hears its left, and a clip
+// at half the device's rate is stretched by interpolation, looping across its end.
+TEST_F(AudioTest, MixMapsChannelsAndResamples) {
+    auto* s = MakeSource(AudioClip::FromSamples("lr", {0.5f, -0.25f, 0.5f, -0.25f}, 22050, 2));
+    s->Play();
+    float stereo[4 * 2];
+    AudioSystem::Raw().Mix(stereo, 4, 2, 44100);
+    EXPECT_FLOAT_EQ(stereo[0], 0.5f);
+    EXPECT_FLOAT_EQ(stereo[1], -0.25f);
+    s->Play();
+    float mono[2];
+    AudioSystem::Raw().Mix(mono, 2, 1, 44100);
+    EXPECT_FLOAT_EQ(mono[0], 0.5f);
+
+    auto* ramp = MakeSource(AudioClip::FromSamples("ramp", {0.0f, 0.4f}, 22050, 1));
+    s->Stop();
+    ramp->loop = true;
+    ramp->Play();
+    float out[6];
+    AudioSystem::Raw().Mix(out, 6, 1, 44100);
+    const float expected[6] = {0.0f, 0.2f, 0.4f, 0.2f, 0.0f, 0.2f};  // 0.4 blends back into 0 as it loops
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+}
+
 TEST_F(AudioTest, DummyDeviceOpensAndPlaysInRealTime) {
     ASSERT_TRUE(Audio::OpenDevice()) << "SDL_AUDIODRIVER=dummy must give a device";
     EXPECT_TRUE(Audio::deviceOpen());
