@@ -31,8 +31,7 @@ TEST_F(RunSceneTest, SpeedStepsAddTimeFromEighteenAndTwentyFour) {
     struct Case { float speed; float extra; };
     for (Case c : {Case{17.9f, 0.0f}, Case{18.0f, 30.0f}, Case{24.0f, 920.0f}}) {
         SCOPED_TRACE(c.speed);
-        StopEngine();
-        StartEngine();
+        FreshEngine();
         BuildRun();
         Touch();
         gm->worldSpeed = gm->worldSpeedStore = c.speed;

@@ -1,6 +1,9 @@
 #include "RunScene.h"
 
 #include "persistence/PrefKeys.h"
+#include "persistence/SaveSystem.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -161,6 +164,13 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         person->anim = personAnim;
     });
     Step();  // scene start
+}
+
+void RunSceneTest::FreshEngine() {
+    StopEngine();
+    std::filesystem::remove(dataDir() + dv::SaveSystem::STATS_FILE);
+    StartEngine();
+    dv::Prefs::DeleteAll();
 }
 
 void RunSceneTest::Touch() {

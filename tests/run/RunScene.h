@@ -55,6 +55,8 @@ protected:
     void TearDown() override;
 
     void BuildRun(const RunSceneOptions& options = {});
+    // A new engine on an empty data folder: no stats file, no stored keys (for table cases).
+    void FreshEngine();
     // The first touch, held for one frame.
     void Touch();
     // Puts a waiting object onto the runner and lets the physics report the contact.
