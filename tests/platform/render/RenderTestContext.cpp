@@ -8,6 +8,12 @@
 
 namespace dv::test {
 
+namespace {
+RenderTestContext* g_made = nullptr;
+}
+
+RenderTestContext* RenderTestContext::Existing() { return g_made; }
+
 RenderTestContext& RenderTestContext::Get() {
     static RenderTestContext* context = [] {
         auto* c = new RenderTestContext;
@@ -18,6 +24,7 @@ RenderTestContext& RenderTestContext::Get() {
         if (!c->renderer) throw std::runtime_error("renderer: " + error);
         c->font = Font::Open(Font::DEFAULT_PATH, error);
         if (!c->font) throw std::runtime_error("font: " + error);
+        g_made = c;
         return c;
     }();
     return *context;

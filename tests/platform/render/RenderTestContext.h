@@ -30,6 +30,8 @@ public:
     static constexpr int HEIGHT = 240;
 
     static RenderTestContext& Get();
+    // The shared context if a test has made it, else null (does not make one).
+    static RenderTestContext* Existing();
 
     // Starts a frame with fresh default settings (fog off, no bend, black sky).
     void BeginFrame(const CameraView& camera);
