@@ -7,6 +7,7 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/internal/UiRoles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,18 +39,25 @@ bool HasCanvasAbove(const Transform* t) {
 
 void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool clipped, int order, bool isRoot,
           std::vector<DrawItem>& out) {
+    using namespace internal;
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
+    const auto& comps = go->components();
     if (!isRoot)
-        if (auto* rt = go->GetComponent<RectTransform>()) place = rt->PlaceIn(place);
+        for (const auto& c : comps)
+            if (!c->destroyRequested() && (RolesOf(c.get()) & ROLE_RECT)) {
+                place = static_cast<const RectTransform*>(c.get())->PlaceIn(place);
+                break;
+            }
     bool masked = false;
-    for (const auto& c : go->components()) {
+    for (const auto& c : comps) {
         Component* comp = c.get();
-        if (auto* sel = dynamic_cast<Selectable*>(comp)) {
-            sel->RefreshTint();
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            if (g->isActiveAndEnabled()) out.push_back({g, place.rect, clip, clipped, place.scale, order});
-        } else if (dynamic_cast<RectMask*>(comp) && comp->isActiveAndEnabled()) {
+        const uint8_t roles = RolesOf(comp);
+        if (roles & ROLE_SELECTABLE) {
+            static_cast<Selectable*>(comp)->RefreshTint();
+        } else if (roles & ROLE_GRAPHIC) {
+            if (comp->isActiveAndEnabled()) out.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
+        } else if ((roles & ROLE_MASK) && comp->isActiveAndEnabled()) {
             masked = true;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/internal/UiRoles.h"
 
 namespace dv::ui {
 namespace {
@@ -28,7 +29,12 @@ void Selectable::OnDisable() { pressed_ = false; }
 
 void Selectable::RefreshTint() {
     Graphic* g = targetGraphic.get();
-    if (!g) g = gameObject()->GetComponent<Graphic>();
+    if (!g)
+        for (const auto& c : gameObject()->components())
+            if (!c->destroyRequested() && (internal::RolesOf(c.get()) & internal::ROLE_GRAPHIC)) {
+                g = static_cast<Graphic*>(c.get());
+                break;
+            }
     if (!g) return;
     switch (currentState()) {
     case SelectionState::Normal: g->tint = colors.normalColor; break;
