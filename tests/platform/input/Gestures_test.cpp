@@ -3,6 +3,8 @@
 #include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Gestures.h"
 #include "platform/engine/input/Keyboard.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/PointerHandler.h"
 #include "support/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -132,6 +134,28 @@ TEST_F(GestureTest, KeysRaiseOneEventPerPress) {
     Step();
     EXPECT_THAT(heard, ElementsAre("left", "left"));
     EXPECT_EQ(sources.back(), "left/keys");
+}
+
+// A stand-in text field: it only holds the keyboard focus.
+struct FocusTaker : ui::PointerHandler {
+    bool TakesFocus() const override { return true; }
+};
+
+TEST_F(GestureTest, KeysTypedIntoATextFieldAreNotGestures) {
+    auto* field = GameObject::Create("Field")->AddComponent<FocusTaker>();
+    ui::EventSystem::SetFocus(field);
+    for (Key k : {Key::W, Key::A, Key::Space}) {
+        Input::FeedKey(k, true);
+        Input::FeedKey(k, false);
+        Step();
+    }
+    ui::EventSystem::SetFocus(nullptr);  // Return ended editing before the gestures saw it
+    Input::FeedKey(Key::Return, true);
+    Step();
+    Input::FeedKey(Key::Return, false);
+    Input::FeedKey(Key::D, true);
+    Step();
+    EXPECT_THAT(heard, ElementsAre("right"));
 }
 
 TEST_F(GestureTest, PauseKeysAndButtonsAreReadable) {

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
+#include "platform/engine/ui/EventSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ struct GestureState {
     float stickY = 0.0f;
     bool stickArmed = true;
     bool pauseDown = false;
+    bool typedLastFrame = false;  // a text field had the keyboard focus
 };
 
 GestureState& State() {
@@ -102,7 +104,14 @@ void ProcessPointer(GestureState& s, double now) {
     }
 }
 
-void ProcessKeys(GestureState& s, double now) {
+void ProcessKeys(GestureState& s) {
+    // Keys typed into a text field are text, not moves (W, A, S, D in an e-mail address).
+    // The field's focus as it was last frame counts too: the Return that ends editing has
+    // already cleared it by now.
+    const bool typing = ui::EventSystem::focused() != nullptr;
+    const bool skip = typing || s.typedLastFrame;
+    s.typedLastFrame = typing;
+    if (skip) return;
     for (const KeyboardEvent& e : Input::keyboardEventsThisFrame()) {
         if (!e.down || e.repeat || e.IsText()) continue;
         switch (e.key) {
@@ -115,7 +124,6 @@ void ProcessKeys(GestureState& s, double now) {
             default: break;
         }
     }
-    (void)now;
 }
 
 void ProcessGamepad(GestureState& s) {
@@ -158,7 +166,7 @@ void Gestures::Process() {
     const double now = Engine::Exists() ? Engine::Current().unscaledTime() : 0.0;
     s.pauseDown = false;
     ProcessPointer(s, now);
-    ProcessKeys(s, now);
+    ProcessKeys(s);
     ProcessGamepad(s);
 }
 

@@ -31,7 +31,8 @@
 // spans (a press and release fed between two frames is a tap at the release position).
 // Gamepad stick: pushing it past stickPress (0.5) raises one swipe in its larger component's
 // direction; it raises no other until it has come back inside stickRearm (0.25), the dead zone.
-// Key auto-repeats raise nothing.
+// Key auto-repeats raise nothing, and neither do keys while a text field has the keyboard
+// focus (ui::EventSystem::focused()), nor the key that ends its editing.
 
 #include "platform/engine/Event.h"
 
