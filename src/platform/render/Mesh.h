@@ -21,7 +21,7 @@ struct Vertex {
     Color color;
 };
 
-struct Bounds {
+struct MeshBounds {
     Vector3 min{0.0f};
     Vector3 max{0.0f};
     Vector3 Center() const { return (min + max) * 0.5f; }
@@ -34,9 +34,9 @@ struct Mesh {
 
     bool empty() const { return indices.empty(); }
     size_t TriangleCount() const { return indices.size() / 3; }
-    Bounds ComputeBounds() const {
+    MeshBounds ComputeBounds() const {
         if (vertices.empty()) return {};
-        Bounds b{vertices[0].position, vertices[0].position};
+        MeshBounds b{vertices[0].position, vertices[0].position};
         for (const Vertex& v : vertices) {
             b.min = glm::min(b.min, v.position);
             b.max = glm::max(b.max, v.position);

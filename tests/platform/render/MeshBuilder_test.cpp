@@ -81,7 +81,7 @@ TEST_P(PrimitiveTest, IsClosedOutwardAndOfTheRightSize) {
     EXPECT_TRUE(IsClosed(m, why)) << why;
     EXPECT_TRUE(NormalsPointOut(m));
     EXPECT_NEAR(SignedVolume(m), c.expectedVolume, c.expectedVolume * c.tolerance);
-    Bounds b = m.ComputeBounds();
+    MeshBounds b = m.ComputeBounds();
     EXPECT_NEAR(b.Center().x, 0.0f, 1e-4f);
     EXPECT_NEAR(b.Center().y, 0.0f, 1e-4f);
     EXPECT_NEAR(b.Center().z, 0.0f, 1e-4f);
@@ -119,7 +119,7 @@ TEST(MeshBuilderTest, ExtrudesAConcaveOutlineInEitherWinding) {
         std::string why;
         EXPECT_TRUE(IsClosed(m, why)) << why;
         EXPECT_NEAR(SignedVolume(m), 1.5f, 1e-4f);
-        Bounds b = m.ComputeBounds();
+        MeshBounds b = m.ComputeBounds();
         EXPECT_FLOAT_EQ(b.min.z, -0.25f);
         EXPECT_FLOAT_EQ(b.max.z, 0.25f);
     }
