@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -69,7 +70,9 @@ TEST_F(GameLoopTest, RunsEngineFramesAndShowsTheScene) {
     const test::PixelBox red = test::FindPixels(shot, [](Rgba8 p) { return p.r > 120 && p.g < 40; });
     EXPECT_GT(red.count, 200) << "the cube is on screen";
 
-    const std::string path = dataDir() + "/shot.png";
+    // DRONVIK_TEST_SCREENSHOT_DIR keeps the picture for a person to look at (a run on a display).
+    const char* keep = std::getenv("DRONVIK_TEST_SCREENSHOT_DIR");
+    const std::string path = (keep && *keep ? std::string(keep) : dataDir()) + "/game_loop.png";
     std::string err;
     ASSERT_TRUE(loop->SaveScreenshot(path, err)) << err;
     std::ifstream in(path, std::ios::binary);
