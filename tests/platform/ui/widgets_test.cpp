@@ -195,6 +195,25 @@ TEST_F(UiWidgets, DropdownKeepsAValidValueAndChoosesFromItsList) {
     EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
 }
 
+TEST_F(UiWidgets, DropdownOpenWhenItsScreenGoesAway) {
+    auto* d = Widget<ui::Dropdown>("Choice", 100, 500, 300, 60);
+    d->AddOptions({"A", "B"});
+    d->Show();
+    ASSERT_TRUE(d->isExpanded());
+    d->gameObject()->SetActive(false);  // hiding the dropdown closes its list
+    Step();
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+    d->gameObject()->SetActive(true);
+    d->Show();
+    Destroy(canvas->gameObject());  // the list and the dropdown go in the same flush
+    Step();
+    Step();
+    EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
+    d = Widget<ui::Dropdown>("Again", 100, 500, 300, 60, GameObject::Create("Canvas 2")->AddComponent<ui::Canvas>()->transform());
+    d->AddOptions({"A"});
+    d->Show();  // left open when the engine stops
+}
+
 class UiInputField : public UiWidgets {
 protected:
     void SetUp() override {

@@ -95,6 +95,7 @@ void EventSystem::Process() {
     const DrawItem* top = TopHit(list, pos);
     Graphic* hit = top ? top->graphic : nullptr;
     s.hovered = hit;
+    const Ref<Graphic> hitRef = hit;
     s.overUi = hit != nullptr;
 
     const bool down = Input::GetPrimaryDown(), held = Input::GetPrimaryHeld(), up = Input::GetPrimaryUp();
@@ -143,7 +144,8 @@ void EventSystem::Process() {
             }
         }
         PointerHandler* press = s.press.get();
-        const bool click = press && s.clickEligible && IsUnder(hit, press);
+        // Re-read the hit: a drag hook may have destroyed it at once.
+        const bool click = press && s.clickEligible && IsUnder(hitRef.get(), press);
         if (press) press->OnPointerUp(e);
         if (click && Usable(press)) press->OnPointerClick(e);
         s.press = nullptr;
