@@ -8,6 +8,7 @@
 #include "frontend/VersionHandler.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/services/ads/LocalAdPlayer.h"
 #include "platform/services/ads/LocalAdService.h"
@@ -270,6 +271,15 @@ protected:
         EngineFixture::SetUp();
         dv::AdService::SetCurrent(local);
     }
+    // A tap on the close button, through the pointer and the UI's hit test.
+    void TapClose() {
+        const dv::ui::Rect r = dv::ui::RectTransform::Of(local->player()->closeButton->gameObject())->WorldRect();
+        const dv::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        PointerDown(centre);
+        Step();
+        PointerUp();
+        Step();
+    }
     std::shared_ptr<dv::LocalAdService> local = std::make_shared<dv::LocalAdService>();
 };
 
@@ -283,8 +293,8 @@ TEST_F(LocalAdTest, ARewardedAdPaysOnlyWhenClosedAfterItsCountdown) {
     EXPECT_EQ(player->closeLabel->text(), "Skip");
     Simulate(2.0);
     EXPECT_EQ(player->countdownLabel->text(), "Reward in 3 s");
-    player->closeButton->Press();  // closed early: a skip
-    Step(2);
+    TapClose();  // closed early: a skip
+    Step();
     EXPECT_FALSE(local->player());
     EXPECT_EQ(ads->rewardsPaid(), 0);
     EXPECT_FALSE(ads->showPending());
@@ -294,8 +304,8 @@ TEST_F(LocalAdTest, ARewardedAdPaysOnlyWhenClosedAfterItsCountdown) {
     ASSERT_TRUE(player);
     Simulate(dv::LocalAdService::REWARDED_SECONDS + 0.1);
     EXPECT_EQ(player->closeLabel->text(), "Close");
-    player->closeButton->Press();
-    Step(2);
+    TapClose();
+    Step();
     EXPECT_EQ(ads->rewardsPaid(), 1);
     dv::Time::SetTimeScale(1.0f);
 }
