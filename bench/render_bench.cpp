@@ -5,7 +5,10 @@
 // drawn by submitting straight to the renderer, to show what the bridge costs. Run with
 // LP_NUM_THREADS=2 (the default here) to match a two-core machine on Mesa's software renderer.
 //
-//   bench_render [--screenshot=frame.png] [benchmark flags]
+//   bench_render [--screenshot=frame.png] [--window] [benchmark flags]
+//
+// --window draws into a real window on the display (DISPLAY, SDL_VIDEODRIVER) instead of the
+// offscreen driver: a check that the game's window opens and draws.
 #include "platform/engine/Core.h"
 #include "platform/engine/Shader.h"
 #include "platform/engine/particles/ParticleSystem.h"
@@ -245,8 +248,8 @@ private:
 // the engine's draw phase.
 class BenchScene {
 public:
-    bool Start(std::string& err) {
-        window = Window::Create({.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = true}, err);
+    bool Start(bool offscreen, std::string& err) {
+        window = Window::Create({.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = offscreen}, err);
         if (!window) return false;
         renderer = Renderer::Create(err);
         if (!renderer) return false;
@@ -409,15 +412,17 @@ int main(int argc, char** argv) {
     // Two rasteriser threads, as on the two-core machines the frame budget is set for.
     setenv("LP_NUM_THREADS", "2", 0);
     std::string screenshot;
+    bool offscreen = true;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--screenshot=", 13) == 0) screenshot = argv[i] + 13;
+        else if (std::strcmp(argv[i], "--window") == 0) offscreen = false;
         else rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     std::string err;
     BenchScene bench;
-    if (!bench.Start(err)) {
+    if (!bench.Start(offscreen, err)) {
         std::fprintf(stderr, "bench_render: %s\n", err.c_str());
         return 1;
     }
