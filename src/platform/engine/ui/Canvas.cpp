@@ -97,6 +97,9 @@ void Canvas::OnDisable() {
     r.drawList.clear();
 }
 
+// A canvas freed without being disabled first must not stay listed.
+void Canvas::OnDestroy() { OnDisable(); }
+
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> list;
     for (Canvas* c : Registry().live)

@@ -48,6 +48,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Enabled top canvases in drawing order.
     static std::vector<Canvas*> ActiveCanvases();
