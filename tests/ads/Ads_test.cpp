@@ -16,6 +16,8 @@
 #include "run/GameManager.h"
 #include "support/EngineFixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using dv::ShowResult;
@@ -263,6 +265,57 @@ TEST_F(AdsTest, ThePartnerVariantShowsNoAdWhateverTheStartOrder) {
     menu->freeCoinButton = dv::GameObject::Create("FreeCoins")->AddComponent<dv::ui::Button>();
     menu->SetFreeCoinsButton();
     EXPECT_FALSE(menu->freeCoinButton->gameObject()->activeSelf());
+}
+
+TEST(AdSettings, TheGameIdentifierIsASettingOfSevenDigits) {
+    struct Case {
+        const char* env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, "3704815"},
+        {"1234567", "1234567"},
+        {"12345", "3704815"},
+        {"12a4567", "3704815"},
+        {"12345678", "3704815"},
+    };
+    for (const Case& c : cases) {
+        if (c.env) setenv("DRONVIK_AD_GAME_ID", c.env, 1);
+        else unsetenv("DRONVIK_AD_GAME_ID");
+        EXPECT_EQ(dv::AdSettings::GameId(), c.expected) << (c.env ? c.env : "unset");
+    }
+    unsetenv("DRONVIK_AD_GAME_ID");
+}
+
+// A listener that counts what reaches it.
+class CountingListener : public dv::Component, public dv::AdListener {
+public:
+    void OnAdReady(const std::string&) override { ++calls; }
+    void OnAdError(const std::string&) override { ++calls; }
+    void OnAdStarted(const std::string&) override { ++calls; }
+    void OnAdFinished(const std::string&, dv::ShowResult) override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(AdsTest, NotificationsArriveInALaterFrameAndSkipDestroyedListeners) {
+    CountingListener* kept = nullptr;
+    CountingListener* dropped = nullptr;
+    Build([&] {
+        kept = dv::GameObject::Create("Kept")->AddComponent<CountingListener>();
+        dropped = dv::GameObject::Create("Dropped")->AddComponent<CountingListener>();
+    });
+    service->AddListener(*kept);
+    service->AddListener(*dropped);
+    service->AddListener(*kept);  // once only
+    service->Show("rewardedVideo");
+    EXPECT_EQ(kept->calls, 0) << "nothing inside the call";
+    dv::DestroyImmediate(dropped->gameObject());
+    Step();
+    EXPECT_EQ(kept->calls, 2) << "started and finished, once each";
+    service->RemoveListener(*kept);
+    service->SendReady("rewardedVideo");
+    Step();
+    EXPECT_EQ(kept->calls, 2);
 }
 
 class LocalAdTest : public AdsTest {
