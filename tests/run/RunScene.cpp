@@ -132,6 +132,16 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         gm->scoreCrown = ds->Find("ScoreCrown")->gameObject();
         deathScreen->SetActive(false);
 
+        dv::GameObject* b = dv::GameObject::Create("MeterBanner", hud->transform());
+        banner = b->AddComponent<MeterNotifictionController>();
+        banner->achievementTittleLabel = b->AddComponent<dv::ui::Text>();
+        banner->anim = b->AddComponent<dv::Animator>();
+        auto bannerStates = std::make_shared<dv::AnimatorController>("Banner");
+        bannerStates->AddTrigger("Appear");
+        bannerStates->AddState("Hidden");
+        banner->anim->SetController(bannerStates);
+        gm->meterNotifictionController = banner;
+
         // The fear bar.
         dv::GameObject* f = dv::GameObject::Create("FearBar", hud->transform());
         fearBar = f->AddComponent<dv::ui::Slider>();

@@ -16,6 +16,7 @@
 #include "platform/services/analytics/RecordingAnalytics.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
+#include "run/MeterNotifictionController.h"
 #include "run/PlayerController.h"
 #include "run/RunSettings.h"
 #include "support/EngineFixture.h"
@@ -97,4 +98,5 @@ protected:
     dv::GameObject* coin = nullptr;
     dv::GameObject* bigCoin = nullptr;
     InfectedPerson* person = nullptr;
+    MeterNotifictionController* banner = nullptr;
 };
