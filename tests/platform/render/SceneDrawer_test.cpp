@@ -6,6 +6,7 @@
 #include "platform/engine/Shader.h"
 #include "platform/engine/particles/ParticleSystem.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/render/Camera.h"
@@ -140,6 +141,53 @@ TEST_F(SceneDrawerTest, ATextLabelsPixelsAppearInsideItsRectangle) {
     EXPECT_LE(green.bottom, 70);
     label->gameObject()->SetActive(false);
     EXPECT_EQ(FindPixels(Frame(), [](Rgba8 p) { return p.g > 200 && p.r < 80; }).count, 0);
+}
+
+// An atlas of two 16 x 16 cells, red and blue; the blue one framed in white for 9-slicing.
+std::shared_ptr<Texture2D> TwoCellAtlas() {
+    auto atlas = std::make_shared<Texture2D>(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool frame = x >= 16 && (x < 20 || x >= 28 || y < 4 || y >= 12);
+            if (x < 16) atlas->SetPixelRgba(x, y, 255, 0, 0, 255);
+            else if (frame) atlas->SetPixelRgba(x, y, 255, 255, 255, 255);
+            else atlas->SetPixelRgba(x, y, 0, 0, 255, 255);
+        }
+    return atlas;
+}
+
+TEST_F(SceneDrawerTest, ImagesShowTheirAtlasCellSlicedOrFilled) {
+    camera->SetEnabled(false);
+    auto* root = GameObject::Create("HUD");
+    root->AddComponent<ui::Canvas>()->referenceResolution = {static_cast<float>(W), static_cast<float>(H)};
+    auto* rt = ui::RectTransform::Create("Panel", root->transform());
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = {40, -40};  // top-down: x 40 ... 240, y 40 ... 120
+    rt->sizeDelta = {200, 80};
+    auto* image = rt->gameObject()->AddComponent<ui::Image>();
+    image->sprite = Sprite::Create(TwoCellAtlas(), {16, 0, 16, 16}, {0.5f, 0.5f}, {4, 4, 4, 4});
+    image->type = ui::ImageType::Sliced;
+    Step(1);
+    Bitmap frame = Frame();
+    auto blue = [](Rgba8 p) { return p.b > 200 && p.r < 60; };
+    auto white = [](Rgba8 p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_EQ(FindPixels(frame, Red).count, 0) << "nothing of the neighbouring cell";
+    const PixelBox inside = FindPixels(frame, blue);
+    EXPECT_GE(inside.left, 44);
+    EXPECT_LE(inside.right, 236);
+    const PixelBox border = FindPixels(frame, white);
+    EXPECT_EQ(border.left, 40);
+    EXPECT_EQ(border.right, 239);
+    EXPECT_TRUE(blue(frame.Pixel(140, 80))) << "the centre stretches";
+    EXPECT_TRUE(white(frame.Pixel(41, 80))) << "the frame keeps its 4 pixels";
+    EXPECT_FALSE(white(frame.Pixel(46, 80)));
+
+    image->type = ui::ImageType::Filled;
+    image->fillAmount = 0.5f;
+    const PixelBox half = FindPixels(Frame(), [](Rgba8 p) { return p.b > 200 || p.r > 200; });
+    EXPECT_EQ(half.left, 40);
+    EXPECT_NEAR(half.right, 139, 1);
 }
 
 TEST_F(SceneDrawerTest, DrawsTheLiveParticlesOfActiveSystems) {
