@@ -2,6 +2,8 @@
 // label, pausing, and the fear bar's drain, warnings and catch.
 #include "RunScene.h"
 
+#include "persistence/PrefKeys.h"
+
 #include <cmath>
 
 TEST_F(RunSceneTest, NothingMovesBeforeTheFirstTouch) {
@@ -69,7 +71,7 @@ TEST_F(RunSceneTest, SpeedMultiplierEasesTowardsItsTarget) {
 
 TEST_F(RunSceneTest, TutorialRunStartsTwoSlowerWithoutSwipes) {
     RunSceneOptions o;
-    o.tutorial = true;
+    o.tutorialKey = 1;
     BuildRun(o);
     EXPECT_TRUE(gm->isTutorial);
     EXPECT_EQ(gm->worldSpeedStore, 4.0f);
@@ -165,4 +167,53 @@ TEST_F(RunSceneTest, ReviveSetsTheFearBarToHalfAtOnce) {
     fear->RevivePlayer();
     EXPECT_EQ(fearBar->value(), 50.0f);
     EXPECT_EQ(fear->lerpDecrease, 50.0f);
+}
+
+TEST_F(RunSceneTest, TutorialFlagAtCreation) {
+    struct Case { int key; bool sceneValue; bool tutorial; bool firstTime; };
+    for (Case c : {Case{-1, false, true, true}, Case{0, true, false, false}, Case{1, false, true, false},
+                   Case{2, true, true, false}, Case{2, false, false, false}}) {
+        SCOPED_TRACE(c.key);
+        FreshEngine();
+        RunSceneOptions o;
+        o.tutorialKey = c.key;
+        o.settings.gameManager.isTutorial = c.sceneValue;
+        BuildRun(o);
+        EXPECT_EQ(gm->isTutorial, c.tutorial);
+        EXPECT_EQ(gm->firstTimeTutorial, c.firstTime);
+        if (c.firstTime) {
+            EXPECT_EQ(dv::Prefs::GetInt(dv::PREF_IS_TUTORIAL), 1);
+            EXPECT_EQ(dv::Prefs::GetString(dv::PREF_SELECTED_CHAR), "Runner Default");
+        }
+    }
+}
+
+TEST_F(RunSceneTest, TheSelectedCharacterReplacesTheDefaultModelAndPosesForTheResults) {
+    dv::Prefab zed("Zed", [](dv::GameObject& root) {
+        root.AddComponent<dv::Rigidbody>();
+        dv::GameObject::Create("Head", root.transform());
+    });
+    dv::Prefab other("Ana", [](dv::GameObject&) {});
+    for (const char* selected : {"Zed", "Nobody"}) {
+        SCOPED_TRACE(selected);
+        FreshEngine();
+        dv::Prefs::SetString(dv::PREF_SELECTED_CHAR, selected);
+        RunSceneOptions o;
+        o.modles = {other, zed};
+        BuildRun(o);
+        Step();
+        const bool found = std::string(selected) == "Zed";
+        EXPECT_EQ(gm->defualtChar->activeSelf(), !found);
+        ASSERT_EQ(runner->characterHolder->childCount(), found ? 2 : 1);
+        ASSERT_EQ(gm->renderCharacterLocation->childCount(), found ? 1 : 0);
+        if (!found) continue;
+        dv::GameObject* copy = runner->characterHolder->GetChild(1)->gameObject();
+        EXPECT_EQ(copy->GetComponent<dv::Rigidbody>(), nullptr);  // the runner's own body moves him
+        EXPECT_EQ(copy->transform()->localScale(), dv::Vector3(1.0f));
+        dv::Transform* portrait = gm->renderCharacterLocation->GetChild(0);
+        EXPECT_EQ(portrait->gameObject()->layer, 5);
+        EXPECT_EQ(portrait->GetChild(0)->gameObject()->layer, 5);
+        EXPECT_NEAR(portrait->position().x, 100.0f, 1e-4f);
+        EXPECT_NEAR(portrait->eulerAngles().y, 180.0f, 1e-2f);
+    }
 }

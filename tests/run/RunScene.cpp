@@ -45,7 +45,8 @@ void RunSceneTest::TearDown() {
 }
 
 void RunSceneTest::BuildRun(const RunSceneOptions& options) {
-    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, options.tutorial ? 1 : 0);
+    if (options.tutorialKey < 0) dv::Prefs::DeleteKey(dv::PREF_IS_TUTORIAL);
+    else dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, options.tutorialKey);
     Build([&] {
         dv::GameObject* ground = dv::GameObject::Create("Ground");
         ground->layer = RUN_LAYER_GROUND;
@@ -76,6 +77,8 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         runner->capsuleCollider = trigger;
         runner->molderHolder = dv::GameObject::Create("ModelHolder", r->transform())->transform();
         runner->characterHolder = dv::GameObject::Create("CharacterHolder", r->transform())->transform();
+        dv::GameObject* defaultModel = dv::GameObject::Create("Runner Default", runner->characterHolder);
+
         smoke = dv::GameObject::Create("Smoke", r->transform());
         smoke->SetActive(false);
         runner->smokeVFX = smoke;
@@ -86,6 +89,13 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         ApplyRunSettings(*gm, options.settings.gameManager);
         gm->thePlayer = runner;
         runner->theGM = gm;
+        gm->defualtChar = defaultModel;
+        gm->modles = options.modles;
+        dv::GameObject* portraitSpot = dv::GameObject::Create("PortraitSpot");
+        portraitSpot->layer = 5;
+        portraitSpot->transform()->SetPosition({100.0f, 0.0f, 0.0f});
+        portraitSpot->transform()->SetEulerAngles({0.0f, 180.0f, 0.0f});
+        gm->renderCharacterLocation = portraitSpot->transform();
         dv::GameObject* hud = dv::GameObject::Create("HUD");
         inGameScreen = hud;
         gm->inGameScreen = hud;

@@ -23,12 +23,16 @@
 #include "track/InfectedPerson.h"
 
 #include <memory>
+#include <vector>
 
 struct RunSceneOptions {
     RunSettings settings = TestSettings();
     bool withVersionHandler = false;
     VersionHandler::VersionType version = VersionHandler::VersionType::normal;
-    bool tutorial = false;  // what the stored tutorial flag says
+    // The stored tutorial flag at creation; -1: no key (the first launch).
+    int tutorialKey = 0;
+    // Character templates of the run scene.
+    std::vector<dv::Prefab> modles;
 
     static RunSettings TestSettings() {
         RunSettings s;
