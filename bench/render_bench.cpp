@@ -276,8 +276,7 @@ public:
         Shader::SetGlobalFloat(CurvedWorld::CURVATURE_NAME, 2.0f);
         Shader::SetGlobalFloat(CurvedWorld::TRIMMING_NAME, 0.1f);
         engine->BeginBatch();
-        auto* look = GameObject::Create("Sun")->AddComponent<SceneLighting>();
-        look->transform()->SetRotation(glm::quatLookAtLH(glm::normalize(RenderSettings{}.lightDirection), Vector3(0, 1, 0)));
+        GameObject::Create("Sun")->AddComponent<SceneLighting>();
         auto* eye = GameObject::Create("Main Camera")->AddComponent<Camera>();
         eye->transform()->SetPosition(BENCH_CAMERA.position);
         eye->transform()->SetRotation(BENCH_CAMERA.rotation);

@@ -24,13 +24,17 @@ constexpr uint64_t IDLE_FRAMES = 1200;
 void ApplyLighting(RenderSettings& s) {
     s.curvature = Shader::GetGlobalFloat(CurvedWorld::CURVATURE_NAME);
     s.trimming = Shader::GetGlobalFloat(CurvedWorld::TRIMMING_NAME);
-    SceneLighting* look = FindObjectOfType<SceneLighting>();
-    if (look && !look->isActiveAndEnabled()) look = nullptr;
+    SceneLighting* look = nullptr;
+    for (SceneLighting* l : FindObjectsOfType<SceneLighting>())
+        if (l->isActiveAndEnabled()) {
+            look = l;
+            break;
+        }
     const RenderSettings defaults;
     s.clearColor = look ? look->skyColor : defaults.clearColor;
     s.lightColor = look ? look->lightColor : defaults.lightColor;
     s.ambientColor = look ? look->ambientColor : defaults.ambientColor;
-    s.lightDirection = look ? look->transform()->forward() : defaults.lightDirection;
+    s.lightDirection = look ? look->lightDirection : defaults.lightDirection;
     s.fogEnabled = look ? look->fog : defaults.fogEnabled;
     s.fogColor = look ? look->fogColor : defaults.fogColor;
     s.fogStart = look ? look->fogStart : defaults.fogStart;

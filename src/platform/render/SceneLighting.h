@@ -1,11 +1,11 @@
 #pragma once
 // SceneLighting: the look of a scene's 3D world: sky, sun, ambient light and distance fog.
-// The sun shines along its object's forward (+z) axis, so rotating the object moves the
-// light. One per scene; without one the renderer's defaults apply. The curved world's bend
-// is not set here: it comes from the global shader values "_Curvature" and "_Trimming".
+// One per scene (the first enabled one counts); without one the renderer's defaults apply.
+// The curved world's bend is not set here: it comes from the global shader values
+// "_Curvature" and "_Trimming".
 //
 //   auto* look = GameObject::Create("Sun")->AddComponent<dv::SceneLighting>();
-//   look->transform()->SetEulerAngles({50, -30, 0});
+//   look->lightDirection = {0.3f, -1.0f, 0.6f};
 //   look->fogEnd = 140.0f;
 
 #include "platform/engine/Component.h"
@@ -16,6 +16,7 @@ namespace dv {
 class SceneLighting final : public Component {
 public:
     Color skyColor{0.56f, 0.80f, 0.96f, 1.0f};
+    Vector3 lightDirection{-0.35f, -1.0f, 0.45f};  // world space, the way the sunlight travels
     Color lightColor{1.0f, 0.96f, 0.88f, 1.0f};
     Color ambientColor{0.46f, 0.50f, 0.58f, 1.0f};
     bool fog = true;
