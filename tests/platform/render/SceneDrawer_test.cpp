@@ -97,6 +97,13 @@ TEST_F(SceneDrawerTest, CopiesOfOneMeshShareOneInstancedDraw) {
     EXPECT_EQ(drawer->lastStats().meshRenderers, 60);
     EXPECT_EQ(drawer->lastStats().distinctMeshes, 1);
     EXPECT_EQ(gl->renderer->LastFrameStats().drawCalls, 1);
+
+    // Once nothing holds the mesh any more it leaves the GPU.
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) Destroy(r->gameObject());
+    Step(1);
+    cube.reset();
+    for (int i = 0; i < 120; ++i) drawer->Draw(W, H);
+    EXPECT_EQ(drawer->lastStats().distinctMeshes, 0);
 }
 
 // The curved world: with "_Curvature" 2 and "_Trimming" 0.1 a cube 30 m ahead of the camera
