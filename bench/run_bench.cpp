@@ -101,7 +101,7 @@ void BM_RunFrameWork(benchmark::State& state) {
     dv::test::TempDir dir;
     dv::Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
     RunScene scene(engine);
-    if (!scene.gm->canMove) state.SkipWithError("the run did not start");
+    if (!scene.gm->canMove || !scene.runner->onGround) state.SkipWithError("the runner is not running on the ground");
     for (auto _ : state) {
         scene.gm->Update();
         scene.runner->Update();
