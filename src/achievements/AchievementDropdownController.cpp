@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
-void AchievementDropdownController::Start() { UpdateOptions(); }
+void AchievementDropdownController::Start() {
+    UpdateOptions();
+    // Choosing an option reports it; removed first so a scene that wired it too reports once.
+    if (dv::ui::Dropdown* dropdown = m_dropdown) {
+        dropdown->onValueChanged.RemoveListener(this, &AchievementDropdownController::HandleDropdownValueChanged);
+        dropdown->onValueChanged.AddListener(this, &AchievementDropdownController::HandleDropdownValueChanged);
+    }
+}
 
 void AchievementDropdownController::UpdateOptions() {
     dv::ui::Dropdown* dropdown = m_dropdown;

@@ -249,7 +249,7 @@ TEST_F(AchievementsTest, TheTestDropdownListsEveryMemberAndReportsTheChoice) {
     EXPECT_EQ(controller->Dropdown()->options()[0].text, "Tutorial");
     EXPECT_EQ(controller->Dropdown()->options()[19].text, "FithMeter");
     controller->OnValueChanged.AddListener(manager, &AchievementManager::HandleAhievementDropdownValueChanged);
-    controller->HandleDropdownValueChanged(N(A::ForthBump));
+    controller->Dropdown()->SetValue(N(A::ForthBump));  // the tester picks an option
     EXPECT_EQ(manager->achievementToShow, N(A::ForthBump));
     manager->LoadAchievementsTable();
     manager->UnlockAchievement();  // the tester's unlock button
