@@ -4,6 +4,7 @@
 #include "platform/services/analytics/JsonLinesAnalytics.h"
 #include "platform/services/analytics/RecordingAnalytics.h"
 #include "social/AnalyticsEvents.h"
+#include "social/LevelLoggingBehaviour.h"
 #include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -116,6 +117,23 @@ TEST_F(AnalyticsTest, TextIsEscapedAndAnUnwritableFolderOnlyWarnsOnce) {
     broken.SetUserProperty("version_handler", "google_play");
     EXPECT_EQ(capture.Count(dv::LogLevel::WARNING), 1);
     EXPECT_TRUE(capture.Contains(dv::LogLevel::WARNING, "analytics.jsonl"));
+}
+
+TEST_F(AnalyticsTest, ASceneChangeEndsTheOldLevelAndStartsTheNew) {
+    auto rec = std::make_shared<dv::RecordingAnalytics>();
+    dv::AnalyticsService::SetCurrent(rec);
+    auto scene = [] { dv::GameObject::Create("Levels")->AddComponent<LevelLoggingBehaviour>(); };
+    dv::SceneManager::Register("Menu", 1, scene);
+    dv::SceneManager::Register("Run", 2, scene);
+    dv::SceneManager::LoadScene("Menu");
+    Step(3);
+    dv::SceneManager::LoadScene("Run");
+    Step(3);
+    using P = dv::AnalyticsParameter;
+    ASSERT_EQ(rec->EventNames(), (std::vector<std::string>{"level_start", "level_end", "level_start"}));
+    EXPECT_EQ(rec->calls()[0].parameters, (Params{P("level", 1), P("level_name", "Menu")}));
+    EXPECT_EQ(rec->calls()[1].parameters, (Params{P("level", 1), P("level_name", "Menu")}));
+    EXPECT_EQ(rec->calls()[2].parameters, (Params{P("level", 2), P("level_name", "Run")}));
 }
 
 }  // namespace
