@@ -1,7 +1,9 @@
 #include "run/GameManager.h"
 
 #include "achievements/AchievementUnlock.h"
+#include "ads/AdsManager.h"
 #include "audio/AudioManager.h"
+#include "frontend/MainMenu.h"
 #include "frontend/UI.h"
 #include "frontend/VersionHandler.h"
 #include "online/LoginWindowView.h"
@@ -43,6 +45,7 @@ constexpr float COUNT_UP_COINS_RATE = 200.0f, COUNT_UP_DISTANCE_RATE = 1000.0f;
 constexpr float COUNT_UP_INFECTED_RATE = 200.0f, COUNT_UP_SCORE_RATE = 1500.0f;
 constexpr int32_t SCORE_PER_INFECTED = 35, SCORE_PER_COIN = 10;
 constexpr int32_t DOUBLE_COINS_MIN_RUN_COINS = 10;  // the offer needs more than this
+constexpr double DOUBLE_COINS_SETTLE_DELAY = 10.0;
 constexpr const char* GAME_OVER_STATE = "Death Screen GameOver";
 
 constexpr std::array<int32_t, 16> METER_NOTIFICATIONS{250,   500,   1000,  2000,  3000,  5000,  7500,  10000,
@@ -543,4 +546,45 @@ void GameManager::UnlockTotalZombiesAchiev() {
 void GameManager::UnlockBestScoreAchiev() {
     // Every score threshold this run reached or passed: a run of 12000 has scored 2000 too.
     if (AchievementUnlock* unlocker = AchievementUnlock::instance) unlocker->UnlockReachedScores(runScore);
+}
+
+// ---------------------------------------------------------------- rewarded ads
+
+void GameManager::AdsReward() {
+    AdsManager* ads = AdsManager::instance;
+    if (inGameAdReward && ads && ads->doubleCoinAd) {
+        coinsBase = runCoins;
+        SetLabel(deathScreenCoins, fmt::format("{}", coinsBase));
+        if (doubleCoinFloatText) {
+            doubleCoinFloatText->gameObject()->SetActive(true);
+            doubleCoinFloatText->SetText(fmt::format("+ {}", runCoins));
+        }
+        coinsCollected += runCoins;
+        runCoins = 2 * runCoins;
+        SetActive(doubcoinButton, false);
+        SetActive(coinsAnimObj, true);
+        ads->doubleCoinAd = false;
+        if (theAM) PlaySource(theAM->sfxPrize);
+        Invoke(&GameManager::DoubleCoinLerp, DOUBLE_COINS_SETTLE_DELAY);
+        AnalyticsEvents::RewardedVideo(AnalyticsEvents::AD_LOCATION_DOUBLE_COIN);
+        SaveStats();
+    } else if (inGameAdReward) {
+        ContinuteGame();
+        AnalyticsEvents::RewardedVideo(AnalyticsEvents::AD_LOCATION_REVIVE);
+    } else {
+        coinsCollected += adsCoinAddition;
+        if (MainMenu* menu = MainMenu::instance) {
+            menu->UpdateCoins();
+            menu->CloseGetCoinsWindow();
+        }
+        SetActive(receivedCoinsWindow, true);
+        SaveStats();
+        if (ads && ads->mainMenuAd) SetActive(ads->menuAdButton, false);
+        AnalyticsEvents::RewardedVideo(AnalyticsEvents::AD_LOCATION_MENU_AD);
+    }
+}
+
+void GameManager::DoubleCoinLerp() {
+    coinsBase = static_cast<int32_t>(dv::Mathf::MoveTowards(static_cast<float>(coinsBase), static_cast<float>(runCoins), 1.0f));
+    SetLabel(deathScreenCoins, fmt::format("{}", runCoins));
 }

@@ -162,6 +162,10 @@ public:
     void UnlockTotalZombiesAchiev();
     void UnlockBestScoreAchiev();
 
+    // Rewarded ads: pays a watched ad (revive, double coins, or the menu's coins).
+    void AdsReward();
+    void DoubleCoinLerp();
+
 private:
     void PlaceRunCharacter();
     void PlaceMenuCharacter();

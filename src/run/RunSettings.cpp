@@ -15,6 +15,7 @@ void ApplyRunSettings(GameManager& gm, const GameManagerSettings& s) {
     gm.deathScreenDelay = s.deathScreenDelay;
     gm.mainMenuName = s.mainMenuName;
     gm.speedMoveAnimation = s.speedMoveAnimation;
+    gm.inGameAdReward = s.inGameAdReward;
     gm.adsCoinAddition = s.adsCoinAddition;
     gm.timerDurationSaveMe = s.timerDurationSaveMe;
     gm.decreaseAmountSaveMe = s.decreaseAmountSaveMe;

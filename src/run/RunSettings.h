@@ -33,6 +33,7 @@ struct GameManagerSettings {
     float deathScreenDelay = 1.5f;       // from the end of a life to the death screen
     std::string mainMenuName = "Menu";   // scene loaded by the menu buttons
     float speedMoveAnimation = 1.0f;     // walk speed handed to the horde's animation
+    bool inGameAdReward = true;          // rewarded ads pay the run (revive, double coins), not the menu
     int32_t adsCoinAddition = 0;         // coins granted by the menu's rewarded ad
     float timerDurationSaveMe = 1.0f;    // save-me bar: step interval
     float decreaseAmountSaveMe = 20.0f;  //               step size

@@ -2,6 +2,7 @@
 // save-me, revive, game over and leaving the run; analytics of each end.
 #include "RunScene.h"
 
+#include "ads/AdsManager.h"
 #include "persistence/PrefKeys.h"
 #include "persistence/SaveSystem.h"
 
@@ -330,4 +331,36 @@ TEST_F(RunDeathTest, CoinsPickedUpAreSavedWhenTheGameQuits) {
     for (int i = 0; i < 3; ++i) gm->AddCoins();
     dv::Application::Quit();
     EXPECT_EQ(dv::SaveSystem::LoadStats()->coinsCollected, 3);
+}
+
+TEST_F(RunDeathTest, AWatchedAdRevivesOrDoublesTheRunsCoins) {
+    BuildRun();
+    StartRun();
+    for (int i = 0; i < 20; ++i) gm->AddCoins();
+    HitTheHazard();
+    WaitForSaveMe();
+    analytics->Clear();
+    gm->AdsReward();  // no double-coins show asked for: the revive
+    EXPECT_TRUE(gm->canMove);
+    EXPECT_EQ(analytics->calls().back().parameters,
+              (std::vector<dv::AnalyticsParameter>{{"ad_location", "revive"}}));
+
+    Simulate(1.5);
+    HitTheHazard();
+    WaitForSaveMe();
+    WaitForResults();
+    const int score = gm->runScore, balance = gm->coinsCollected;
+    auto* ads = dv::GameObject::Create("Ads")->AddComponent<AdsManager>();
+    ads->doubleCoinAd = true;
+    gm->AdsReward();
+    EXPECT_EQ(gm->runCoins, 40);
+    EXPECT_EQ(gm->coinsCollected, balance + 20);
+    EXPECT_EQ(gm->runScore, score);
+    EXPECT_FALSE(ads->doubleCoinAd);
+    EXPECT_FALSE(doubcoinButton->activeSelf());
+    EXPECT_EQ(dv::SaveSystem::LoadStats()->coinsCollected, balance + 20);
+    EXPECT_EQ(analytics->calls().back().parameters,
+              (std::vector<dv::AnalyticsParameter>{{"ad_location", "double_coin"}}));
+    Simulate(4.0);  // the count-up carries the label to the doubled amount
+    EXPECT_EQ(resultLabels[0]->text(), "40");
 }
