@@ -5,7 +5,6 @@
 #include "frontend/MainMenu.h"
 #include "frontend/VersionHandler.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "run/GameManager.h"
 
 dv::Ref<AdsManager> AdsManager::instance;
@@ -14,17 +13,6 @@ namespace {
 bool InMenu() {
     GameManager* gm = GameManager::instance;
     return gm && !gm->isOnGamplay;
-}
-
-// The run controller pays every reward (revive, double coins, menu coins).
-template <class G>
-void PayReward(G* gm) {
-    if constexpr (requires { gm->AdsReward(); }) {
-        gm->AdsReward();
-    } else {
-        (void)gm;
-        dv::Log::Error("ads: the run controller cannot pay rewards yet; a watched ad went unpaid");
-    }
 }
 }  // namespace
 
@@ -96,7 +84,10 @@ void AdsManager::OnAdFinished(const std::string& placementId, dv::ShowResult res
     dv::AdService& ads = dv::AdService::Current();
     switch (result) {
     case dv::ShowResult::Finished:
-        if (GameManager* gm = GameManager::instance) PayReward(gm);
+        if (GameManager* gm = GameManager::instance) {
+            ++rewardsPaid_;
+            gm->AdsReward();
+        }
         ads.RemoveListener(*this);
         break;
     case dv::ShowResult::Skipped:

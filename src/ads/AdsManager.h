@@ -50,7 +50,10 @@ public:
 
     // A press started a rewarded show whose result has not come yet.
     bool showPending() const { return showPending_; }
+    // Rewards handed to the run controller by this manager.
+    int rewardsPaid() const { return rewardsPaid_; }
 
 private:
     bool showPending_ = false;
+    int rewardsPaid_ = 0;
 };
