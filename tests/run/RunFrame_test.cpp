@@ -3,6 +3,7 @@
 #include "RunScene.h"
 
 #include "persistence/PrefKeys.h"
+#include "track/HazardGeneration.h"
 
 #include <cmath>
 
@@ -216,4 +217,20 @@ TEST_F(RunSceneTest, TheSelectedCharacterReplacesTheDefaultModelAndPosesForTheRe
         EXPECT_NEAR(portrait->position().x, 100.0f, 1e-4f);
         EXPECT_NEAR(portrait->eulerAngles().y, 180.0f, 1e-2f);
     }
+}
+
+TEST_F(RunSceneTest, TheHazardSpawnerStartsTwoSecondsAfterTheFirstTouch) {
+    BuildRun();
+    auto* spawner = dv::GameObject::Create("Hazards")->AddComponent<HazardGeneration>();
+    spawner->theGM = gm;
+    Step();
+    spawner->hazardGenCounterRight = spawner->hazardGenCounterLeft = 99.0f;  // far from any spawn
+    Simulate(3.0);  // nothing starts it before the touch
+    EXPECT_GT(spawner->hazardGenCounterRight, 90.0f);
+    Touch();
+    Simulate(1.9);
+    EXPECT_GT(spawner->hazardGenCounterRight, 90.0f);
+    Simulate(0.2);
+    EXPECT_LT(spawner->hazardGenCounterRight, 10.0f);  // both lane countdowns restarted
+    EXPECT_LT(spawner->hazardGenCounterLeft, 10.0f);
 }
