@@ -234,6 +234,59 @@ TEST_F(PhysicsTest, ChildColliderReportsToBodyObject) {
     EXPECT_EQ(coinLog->events, (Events{"enter Feet", "exit Feet"}));
 }
 
+// A body made of several solid children reports the child that touched, and the body's
+// object hears it too.
+TEST_F(PhysicsTest, BodyOfSeveralCollidersReportsTheOneThatTouched) {
+    GameObject* cart = GameObject::Create("Cart");
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* cartLog = cart->AddComponent<Recorder>();
+    Box("Left", {-2, 0, 0}, {1, 1, 1}, false, cart->transform());
+    Box("Right", {2, 0, 0}, {1, 1, 1}, false, cart->transform());
+    GameObject* gate = Box("Gate", {2, 0, 3}, {1, 1, 1}, true);
+    auto* gateLog = gate->AddComponent<Recorder>();
+    for (int i = 0; i < 60; ++i) {
+        cart->transform()->Translate({0, 0, 0.1f});
+        Steps(1);
+    }
+    EXPECT_EQ(gateLog->events, (Events{"enter Right", "exit Right"}));
+    EXPECT_EQ(cartLog->events, (Events{"enter Gate", "exit Gate"}));
+}
+
+// Removing a Rigidbody leaves its colliders in the world: they belong to the next body up (or
+// become static), and pairs that no longer qualify end after the next step, told to both sides.
+TEST_F(PhysicsTest, RemovedBodyHandsItsCollidersOn) {
+    GameObject* runner = GameObject::Create("Runner");
+    auto* runnerBody = runner->AddComponent<Rigidbody>();
+    runnerBody->isKinematic = true;
+    GameObject* model = Box("Model", {0, 0, 0}, {1, 1, 1}, false, runner->transform());
+    auto* modelBody = model->AddComponent<Rigidbody>();
+    modelBody->useGravity = false;
+    auto* modelCollider = model->GetComponent<BoxCollider>();
+    EXPECT_EQ(modelCollider->attachedRigidbody(), modelBody);
+    Steps(1);
+    DestroyImmediate(modelBody);   // the character copy loses its own body
+    EXPECT_EQ(modelCollider->attachedRigidbody(), runnerBody);
+    GameObject* coin = Box("Coin", {0, 0, 3}, {1, 1, 1}, true);
+    auto* coinLog = coin->AddComponent<Recorder>();
+    for (int i = 0; i < 30; ++i) {
+        runner->transform()->Translate({0, 0, 0.1f});
+        Steps(1);
+    }
+    EXPECT_EQ(coinLog->events, (Events{"enter Model"})) << "the model moves with the runner's body";
+    DestroyImmediate(runnerBody);   // now nothing has a body: the pair no longer qualifies
+    Steps(1);
+    EXPECT_EQ(coinLog->events, (Events{"enter Model", "exit Model"}));
+    // Re-parenting under a body attaches the collider to it.
+    GameObject* cart = GameObject::Create("Cart");
+    auto* cartBody = cart->AddComponent<Rigidbody>();
+    cartBody->isKinematic = true;
+    model->transform()->SetParent(cart->transform());
+    Steps(1);
+    EXPECT_EQ(modelCollider->attachedRigidbody(), cartBody);
+    EXPECT_EQ(coinLog->events.back(), "enter Model");
+}
+
 // The slide: a lower, shorter capsule no longer touches what hangs above it, and touches again
 // when it stands up.
 TEST_F(PhysicsTest, CapsuleHeightAndCentreChangeWhatItTouches) {

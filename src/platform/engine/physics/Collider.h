@@ -24,12 +24,14 @@
 // Contacts are found at the start of the step, so they reflect the poses of that moment.
 //
 // Leaving the world. A collider leaves the world when it is disabled, its object is
-// deactivated or it (or its object) is destroyed; a body's colliders leave and rejoin when
-// their Rigidbody comes or goes. Every pair it was in ends at once: the side that stays (if
-// its object is still active and not being destroyed) hears OnTriggerExit(leaving collider)
-// at that moment, while the leaving collider is still valid; the leaving side hears nothing.
-// A collider that comes back and still overlaps reports a fresh enter after the next step.
-// So for the side that stays, every enter is followed by exactly one exit.
+// deactivated or it (or its object) is destroyed. Every pair it was in ends at once: the side
+// that stays (if its object is still active and not being destroyed) hears
+// OnTriggerExit(leaving collider) at that moment, while the leaving collider is still valid;
+// the leaving side hears nothing. A collider that comes back and still overlaps reports a
+// fresh enter after the next step. So for the side that stays, every enter is followed by
+// exactly one exit. A Rigidbody that comes or goes does not take its colliders out: they pass
+// to the next body above (or become static) at the next step, and a pair that no longer
+// qualifies then ends like any other, with exits to both sides.
 //
 // Changes of shape (centre, size, radius, height), of the trigger flag, of the object's
 // scale and of parenting take effect at the next physics step or query.

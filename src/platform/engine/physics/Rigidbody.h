@@ -14,6 +14,8 @@
 //
 // Fields are read at the start of every physics step, so they may change at any time; a
 // change of mass, gravity, kinematic flag or constraints takes effect at that step.
+// A body whose colliders are all triggers has nothing solid: it falls through the ground.
+// Give it a solid collider (on its object or a child) to stand on.
 // Setting the transform of a dynamic body teleports it (its velocity is kept). A sleeping
 // body wakes when it is touched, when a velocity or force is set and on MovePosition.
 
@@ -67,8 +69,8 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.0f;          // kilograms; values at or below 0 are treated as 0.001
-    float drag = 0.0f;          // linear damping per second (0 ... )
-    float angularDrag = 0.05f;  // angular damping per second
+    float drag = 0.0f;          // fraction of linear velocity lost per second, 0 ... 1
+    float angularDrag = 0.05f;  // fraction of angular velocity lost per second, 0 ... 1
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::NONE;
@@ -80,7 +82,7 @@ public:
     // World-space angular velocity in radians per second.
     Vector3 angularVelocity() const;
     void SetAngularVelocity(const Vector3& w);
-    // Ignored by kinematic bodies.
+    // Velocity and forces are ignored by kinematic bodies (they move by transform or MovePosition).
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::FORCE);
 
     // Moves the body to a world position at the next physics step. A kinematic body sweeps
