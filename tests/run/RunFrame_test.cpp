@@ -234,3 +234,35 @@ TEST_F(RunSceneTest, TheHazardSpawnerStartsTwoSecondsAfterTheFirstTouch) {
     EXPECT_LT(spawner->hazardGenCounterRight, 10.0f);  // both lane countdowns restarted
     EXPECT_LT(spawner->hazardGenCounterLeft, 10.0f);
 }
+
+TEST_F(RunSceneTest, InTheMenuTheControllerOnlyPlacesTheSelectedCharacter) {
+    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
+    dv::Prefs::SetString(dv::PREF_SELECTED_CHAR, "Zed");
+    dv::Prefab zed("Zed", [](dv::GameObject& root) { root.AddComponent<dv::Rigidbody>(); });
+    GameManager* menuGm = nullptr;
+    dv::GameObject* holder = nullptr;
+    dv::GameObject* menuChar = nullptr;
+    Build([&] {
+        holder = dv::GameObject::Create("MenuCharHolder");
+        holder->transform()->SetPosition({1.0f, 0.0f, 2.0f});
+        menuChar = dv::GameObject::Create("MenuDefault", holder->transform());
+        menuGm = dv::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        menuGm->isOnGamplay = false;
+        menuGm->worldSpeed = 6.0f;
+        menuGm->modles = {zed};
+        menuGm->menuCharHolder = holder;
+        menuGm->menuChar = menuChar;
+    });
+    Step();
+    EXPECT_FALSE(menuChar->activeSelf());
+    ASSERT_EQ(holder->transform()->childCount(), 2);
+    dv::GameObject* copy = holder->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(copy->name.rfind("Zed", 0), 0u);
+    EXPECT_EQ(copy->GetComponent<dv::Rigidbody>(), nullptr);
+    EXPECT_NEAR(glm::distance(copy->transform()->position(), dv::Vector3(1.0f, 0.0f, 2.0f)), 0.0f, 1e-4f);
+
+    Touch();  // the menu's controller runs no run
+    Simulate(1.0);
+    EXPECT_FALSE(menuGm->canMove);
+    EXPECT_EQ(menuGm->distanceCovered, 0.0f);
+}
