@@ -85,8 +85,12 @@ void AdsManager::OnAdFinished(const std::string& placementId, dv::ShowResult res
     switch (result) {
     case dv::ShowResult::Finished:
         if (GameManager* gm = GameManager::instance) {
-            ++rewardsPaid_;
-            gm->AdsReward();
+            // A revive needs one left: a late or extra reward must not revive past the limit.
+            const bool revive = gm->inGameAdReward && !doubleCoinAd;
+            if (!revive || gm->adsWatchCount >= 0) {
+                ++rewardsPaid_;
+                gm->AdsReward();
+            }
         }
         ads.RemoveListener(*this);
         break;

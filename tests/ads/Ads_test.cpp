@@ -7,12 +7,14 @@
 #include "frontend/MainMenu.h"
 #include "frontend/VersionHandler.h"
 #include "persistence/PrefKeys.h"
+#include "platform/engine/FileIO.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/services/ads/LocalAdPlayer.h"
 #include "platform/services/ads/LocalAdService.h"
 #include "platform/services/ads/ScriptedAdService.h"
+#include "platform/services/analytics/RecordingAnalytics.h"
 #include "run/GameManager.h"
 #include "support/EngineFixture.h"
 
@@ -265,6 +267,88 @@ TEST_F(AdsTest, ThePartnerVariantShowsNoAdWhateverTheStartOrder) {
     menu->freeCoinButton = dv::GameObject::Create("FreeCoins")->AddComponent<dv::ui::Button>();
     menu->SetFreeCoinsButton();
     EXPECT_FALSE(menu->freeCoinButton->gameObject()->activeSelf());
+}
+
+class RewardTest : public AdsTest {
+protected:
+    void SetUp() override {
+        AdsTest::SetUp();
+        dv::AnalyticsService::SetCurrent(analytics);
+    }
+    void TearDown() override {
+        dv::AnalyticsService::SetCurrent(nullptr);
+        AdsTest::TearDown();
+    }
+    std::vector<std::string> AdLocations() const {
+        std::vector<std::string> out;
+        for (const auto& e : analytics->Events("rewarded_video")) out.push_back(e.parameters.at(0).text());
+        return out;
+    }
+    std::shared_ptr<dv::RecordingAnalytics> analytics = std::make_shared<dv::RecordingAnalytics>();
+};
+
+TEST_F(RewardTest, DoubleCoinsPayTheRunsCoinsASecondTime) {
+    BuildScene(true);
+    gm->coinsCollected = 100;
+    gm->runCoins = 40;
+    gm->doubleCoinFloatText = dv::GameObject::Create("Float")->AddComponent<dv::ui::Text>();
+    std::filesystem::remove(dataDir() + "/stats.tarnix");
+    ads->DoubleCoinAd();
+    Step();
+    EXPECT_EQ(gm->doubleCoinFloatText->text(), "+ 40");
+    EXPECT_EQ(gm->coinsCollected, 140);
+    EXPECT_EQ(gm->runCoins, 80);
+    EXPECT_FALSE(ads->doubleCoinAd);
+    EXPECT_TRUE(dv::FileIO::Exists(dataDir() + "/stats.tarnix")) << "saved";
+    EXPECT_EQ(AdLocations(), std::vector<std::string>{"double_coin"});
+}
+
+TEST_F(RewardTest, ARevivePaysOnlyWhenWatchedAndWhileOneIsLeft) {
+    BuildScene(true);
+    gm->adsWatchCount = 0;  // the last revive
+    service->QueueResult(ShowResult::Skipped);
+    ads->ShowAd();
+    Step();
+    EXPECT_FALSE(gm->isContinuteGame) << "a skipped ad revives nobody";
+    ads->ShowAd();
+    Step();
+    EXPECT_TRUE(gm->isContinuteGame);
+    EXPECT_EQ(gm->adsWatchCount, -1);
+    EXPECT_EQ(AdLocations(), std::vector<std::string>{"revive"});
+
+    gm->isContinuteGame = false;
+    ads->ShowAd();  // none left
+    Step();
+    EXPECT_FALSE(gm->isContinuteGame);
+    EXPECT_EQ(gm->adsWatchCount, -1);
+    EXPECT_EQ(AdLocations().size(), 1u);
+}
+
+TEST_F(RewardTest, AMenuAdGrantsTheFixedCoins) {
+    MainMenu* menu = nullptr;
+    dv::GameObject* getCoins = nullptr;
+    Build([&] {
+        menu = dv::GameObject::Create("Menu")->AddComponent<MainMenu>();
+        getCoins = dv::GameObject::Create("GetCoinsWindow");
+        menu->switchGetCoinsButton = getCoins;
+    });
+    BuildScene(false);
+    gm->coinsCollected = 10;
+    gm->adsCoinAddition = 150;
+    gm->receivedCoinsWindow = dv::GameObject::Create("Received");
+    gm->receivedCoinsWindow->SetActive(false);
+    auto* adButton = dv::GameObject::Create("MenuAdButton");
+    ads->menuAdButton = adButton;
+    std::filesystem::remove(dataDir() + "/stats.tarnix");
+    ads->MenuAd();
+    Step();
+    EXPECT_EQ(gm->coinsCollected, 160);
+    EXPECT_EQ(menu->currentCoins, 160);
+    EXPECT_FALSE(getCoins->activeSelf());
+    EXPECT_TRUE(gm->receivedCoinsWindow->activeSelf());
+    EXPECT_FALSE(adButton->activeSelf());
+    EXPECT_TRUE(dv::FileIO::Exists(dataDir() + "/stats.tarnix"));
+    EXPECT_EQ(AdLocations(), std::vector<std::string>{"menu_ad"});
 }
 
 TEST(AdSettings, TheGameIdentifierIsASettingOfSevenDigits) {
