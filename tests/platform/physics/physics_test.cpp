@@ -287,6 +287,35 @@ TEST_F(PhysicsTest, RemovedBodyHandsItsCollidersOn) {
     EXPECT_EQ(coinLog->events.back(), "enter Model");
 }
 
+// A frozen body on a scrolling segment rides along exactly (its local values do not drift),
+// meets the runner's trigger on the way, and flies off once freed and thrown.
+TEST_F(PhysicsTest, FrozenBodyRidesItsSegmentUntilFreed) {
+    GameObject* segment = GameObject::Create("Segment");
+    segment->transform()->SetPosition({0, 0, 10});
+    GameObject* person = Box("Person", {0, 0.9f, 10}, {0.9f, 1.8f, 0.7f}, true, segment->transform());
+    auto* rb = person->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FREEZE_ALL;
+    rb->useGravity = false;
+    auto* personLog = person->AddComponent<Recorder>();
+    GameObject* runner = Box("Runner", {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, true);
+    runner->AddComponent<Rigidbody>()->useGravity = false;
+    const Vector3 local = person->transform()->localPosition();
+    for (int i = 0; i < 100; ++i) {
+        segment->transform()->Translate({0, 0, -0.12f});
+        Steps(1);
+    }
+    EXPECT_EQ(person->transform()->localPosition(), local);
+    EXPECT_NEAR(person->transform()->position().z, -2.0f, 1e-3f);
+    EXPECT_EQ(personLog->events, (Events{"enter Runner", "exit Runner"}));
+
+    rb->constraints = RigidbodyConstraints::NONE;
+    rb->useGravity = true;
+    rb->SetVelocity({0, 5, 3});
+    Steps(25);
+    EXPECT_GT(person->transform()->localPosition().y, local.y + 1.0f);
+    EXPECT_GT(person->transform()->localPosition().z, local.z + 1.0f);
+}
+
 // The slide: a lower, shorter capsule no longer touches what hangs above it, and touches again
 // when it stands up.
 TEST_F(PhysicsTest, CapsuleHeightAndCentreChangeWhatItTouches) {

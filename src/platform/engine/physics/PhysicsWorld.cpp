@@ -53,6 +53,7 @@ struct BodyEntry {
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1, 0, 0, 0};
     bool hasMovePos = false, hasMoveRot = false, movedByCall = false;
+    btTransform preStep = btTransform::getIdentity();   // the pose Bullet started the step from
     Vector3 movePos{0.0f};
     Quaternion moveRot{1, 0, 0, 0};
 };
@@ -446,6 +447,7 @@ struct PhysicsWorld::Impl {
             SyncBodyPose(b);
             SyncChildren(b);
             ZeroFrozenVelocity(b);
+            b.preStep = b.body->getWorldTransform();
         }
     }
 
@@ -455,6 +457,9 @@ struct PhysicsWorld::Impl {
             if (!b.inWorld) continue;
             if (b.kinematic ? !b.movedByCall : !b.body->isActive()) continue;
             const btTransform& wt = b.body->getWorldTransform();
+            // A body that kept still (a frozen person riding its segment) leaves its transform
+            // alone, so the local values do not drift by rounding through the parent.
+            if (!b.movedByCall && wt == b.preStep) continue;
             Transform* t = b.rigidbody->transform();
             t->SetPosition(FromBt(wt.getOrigin()));
             t->SetRotation(FromBt(wt.getRotation()));
