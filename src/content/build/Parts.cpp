@@ -90,8 +90,10 @@ Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr
     dv::GameObject* legR = Child("LegR", *body, {f->hipX, 0, 0});
     AddMesh(*legR, Cached(key + ":legR", [&] { return f->legRight; }));
 
-    figure.animator = figure.model->AddComponent<dv::Animator>();
-    figure.animator->SetController(std::move(controller));
+    if (controller) {
+        figure.animator = figure.model->AddComponent<dv::Animator>();
+        figure.animator->SetController(std::move(controller));
+    }
     figure.pose = figure.model->AddComponent<dv::FigurePose>();
     figure.pose->body = body->transform();
     figure.pose->head = head->transform();
@@ -99,7 +101,7 @@ Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr
     figure.pose->rightArm = armR->transform();
     figure.pose->leftLeg = legL->transform();
     figure.pose->rightLeg = legR->transform();
-    figure.pose->animator = figure.animator;
+    if (figure.animator) figure.pose->animator = figure.animator;
     return figure;
 }
 

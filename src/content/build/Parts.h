@@ -42,7 +42,8 @@ struct Figure {
     dv::GameObject* model = nullptr;  // the figure's root below `parent`
 };
 // A jointed figure under parent (standing on its origin, facing +z), posed from an animator
-// running the given controller. The animator sits on the model root.
+// running the given controller, which sits on the model root. Without a controller the
+// figure poses from the nearest animator above it (a runner's model follows the runner's).
 Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr<dv::AnimatorController> controller,
                  const std::string& name = "Model");
 

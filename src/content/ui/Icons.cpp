@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace content {
@@ -264,6 +265,13 @@ Icons::Icons() {
         p.Fill(Circle(0.37f, 0.58f, 0.09f), DARK);
         p.Fill(Circle(0.63f, 0.58f, 0.09f), DARK);
         skull = Whole(p);
+    }
+    {  // a soft white cloud, wider than tall (drawn squashed by its rectangle)
+        Painter p(128);
+        for (auto [cx, cy, r] : {std::tuple{0.3f, 0.42f, 0.2f}, {0.5f, 0.52f, 0.27f}, {0.72f, 0.44f, 0.2f}})
+            p.Fill(Circle(cx, cy, r), C(255, 255, 255));
+        p.Fill(RoundRect(0.12f, 0.24f, 0.88f, 0.46f, 0.1f), C(255, 255, 255));
+        cloud = Whole(p);
     }
     // 9-slice pictures: 64 pixels a side, a 24-pixel corner.
     auto slice = [](float radius, float border, Rgba fill, Rgba edge) {

@@ -1,0 +1,12 @@
+#include "content/Scenes.h"
+
+#include "content/run/RunScene.h"
+#include "platform/engine/SceneManager.h"
+
+namespace content {
+
+void RegisterScenes() {
+    dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, [] { BuildRunScene(RunContentSettings{}); });
+}
+
+}  // namespace content

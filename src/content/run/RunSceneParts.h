@@ -1,0 +1,40 @@
+#pragma once
+// The run scene builder's shared state: what one part of the scene made that another part
+// wires to (not for use outside content/run).
+
+#include "content/run/RunContent.h"
+#include "content/run/RunTemplates.h"
+
+namespace dv {
+class GameObject;
+class Transform;
+}
+class AudioManager;
+class FearSystem;
+class GameManager;
+class PlayerController;
+
+namespace content {
+
+struct RunSceneBuild {
+    const RunContentSettings& settings;
+    RunTemplates templates;
+
+    GameManager* gm = nullptr;
+    PlayerController* runner = nullptr;
+    FearSystem* fear = nullptr;
+    AudioManager* audio = nullptr;
+    dv::GameObject* camera = nullptr;
+    dv::Transform* portraitSpot = nullptr;
+};
+
+// Each builds one part of the scene and wires it to what is already there.
+void BuildRunController(RunSceneBuild& b);
+void BuildWorld(RunSceneBuild& b);
+void BuildRunner(RunSceneBuild& b);
+void BuildHorde(RunSceneBuild& b);
+void BuildCameraAndLight(RunSceneBuild& b);
+void BuildAudio(RunSceneBuild& b);
+void BuildScreens(RunSceneBuild& b);
+
+}  // namespace content
