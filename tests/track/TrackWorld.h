@@ -33,7 +33,7 @@ inline constexpr PieceType ALL_KINDS[] = {PieceType::ramp,   PieceType::longbloc
 // The offset every moving-block template puts on its own root.
 inline const dv::Vector3 MOVING_BLOCK_OFFSET{0.0f, 0.5f, 2.0f};
 
-struct SegmentSpec {
+struct SegmentLayout {
     std::int32_t lenght = 10;
     std::int32_t beginY1 = 0, beginY2 = 0, endY1 = 0, endY2 = 0;
     std::vector<PieceType> slots;
@@ -96,29 +96,29 @@ protected:
         });
     }
 
-    static dv::Prefab SegmentTemplate(const std::string& name, SegmentSpec spec) {
-        return dv::Prefab(name, [spec](dv::GameObject& root) {
+    static dv::Prefab SegmentTemplate(const std::string& name, SegmentLayout layout) {
+        return dv::Prefab(name, [layout](dv::GameObject& root) {
             auto* s = root.AddComponent<Segment>();
-            s->lenght = spec.lenght;
-            s->beginY1 = spec.beginY1;
-            s->beginY2 = spec.beginY2;
-            s->endY1 = spec.endY1;
-            s->endY2 = spec.endY2;
+            s->lenght = layout.lenght;
+            s->beginY1 = layout.beginY1;
+            s->beginY2 = layout.beginY2;
+            s->endY1 = layout.endY1;
+            s->endY2 = layout.endY2;
             int n = 0;
-            for (PieceType kind : spec.slots) {
+            for (PieceType kind : layout.slots) {
                 auto* slot = dv::GameObject::Create("slot" + std::to_string(n), root.transform());
                 slot->transform()->SetLocalPosition({0.0f, 0.0f, static_cast<float>(n++)});
                 slot->AddComponent<PieceSpawner>()->type = kind;
             }
-            for (int i = 0; i < spec.coins; ++i) {
+            for (int i = 0; i < layout.coins; ++i) {
                 auto* coin = dv::GameObject::Create("coin", root.transform());
                 coin->tag = "Coin";
                 coin->AddComponent<Coin>();
             }
-            if (spec.hiddenChance >= 0) {
+            if (layout.hiddenChance >= 0) {
                 auto* coin = dv::GameObject::Create("maybeCoin", root.transform());
                 coin->tag = "Coin";
-                coin->AddComponent<CoinSpawner>()->activeChance = spec.hiddenChance;
+                coin->AddComponent<CoinSpawner>()->activeChance = layout.hiddenChance;
             }
         });
     }
