@@ -50,6 +50,7 @@ SceneDrawer::~SceneDrawer() {
 
 void SceneDrawer::SetFont(Font* font) { ui_->SetFont(font); }
 Font* SceneDrawer::font() const { return ui_->font(); }
+void SceneDrawer::AddFont(const std::string& name, Font* font) { ui_->AddFont(name, font); }
 
 MeshId SceneDrawer::Resolve(const std::shared_ptr<const Mesh>& mesh) {
     auto it = meshes_.find(mesh.get());

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // The face UI text is drawn with (null: text is skipped). Not owned.
     void SetFont(Font* font);
     Font* font() const;
+    // A face labels ask for by name (ui::Text::font); unknown names get the default. Not owned.
+    void AddFont(const std::string& name, Font* font);
 
     // Draws one frame of the running engine's scene into a drawable of width x height pixels.
     void Draw(int width, int height);
