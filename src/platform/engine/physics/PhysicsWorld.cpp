@@ -133,14 +133,19 @@ struct WorldPose {
     Vector3 scale;
 };
 
-// Where a collider's shape sits: the object's pose with the centre offset applied.
+// Where a collider's shape sits: the object's pose with the centre offset applied. One walk
+// up the parents composing translation, rotation and scale, the same as Transform's matrices
+// give but without building them (this runs for every collider at every step).
 WorldPose ShapePose(const Collider& c) {
-    const Transform* t = c.transform();
-    WorldPose p;
-    p.rotation = t->rotation();
-    p.scale = glm::abs(t->lossyScale());
-    p.position = t->parent() ? Vector3(t->localToWorldMatrix() * Vector4(c.center(), 1.0f))
-                             : t->localPosition() + t->localRotation() * (c.center() * t->localScale());
+    WorldPose p{c.center(), QuaternionIdentity(), Vector3(1.0f)};
+    for (const Transform* t = c.transform(); t; t = t->parent()) {
+        const Vector3 s = t->localScale();
+        const Quaternion q = t->localRotation();
+        p.position = t->localPosition() + q * (s * p.position);
+        p.rotation = q * p.rotation;
+        p.scale = s * p.scale;
+    }
+    p.scale = glm::abs(p.scale);
     return p;
 }
 
@@ -211,11 +216,19 @@ struct PhysicsWorld::Impl {
         e.needsBuild = true;
     }
 
+    // Whether the collider's parents are the ones it was attached under (no allocation: this
+    // runs for every collider at every step).
+    static bool SameChain(const ColliderEntry& e) {
+        size_t i = 0;
+        for (const Transform* t = e.collider->transform(); t; t = t->parent(), ++i)
+            if (i >= e.chain.size() || e.chain[i] != t) return false;
+        return i == e.chain.size();
+    }
+
     void ResolveAttachment(ColliderEntry& e) {
-        std::vector<const Transform*> chain;
-        for (const Transform* t = e.collider->transform(); t; t = t->parent()) chain.push_back(t);
-        if (!attachDirty && !e.needsAttach && chain == e.chain) return;
-        e.chain = std::move(chain);
+        if (!attachDirty && !e.needsAttach && SameChain(e)) return;
+        e.chain.clear();
+        for (const Transform* t = e.collider->transform(); t; t = t->parent()) e.chain.push_back(t);
         e.needsAttach = false;
         Rigidbody* rb = e.collider->attachedRigidbody();
         BodyEntry* body = rb ? rb->entry_ : nullptr;
