@@ -130,6 +130,59 @@ TEST_F(PhysicsTest, VelocityConstraintsAndGravity) {
     EXPECT_EQ(drift->velocity(), Vector3(0, 0, 3));
 }
 
+// Each force mode gives the velocity its rule computes, after one step of 0.02 s.
+TEST_F(PhysicsTest, ForceModes) {
+    struct Case {
+        const char* what;
+        ForceMode mode;
+        float amount;
+        float mass;
+        float expected;   // metres per second along x
+    };
+    const Case cases[] = {
+        {"force: F dt / m", ForceMode::FORCE, 100.0f, 2.0f, 1.0f},
+        {"acceleration: a dt", ForceMode::ACCELERATION, 50.0f, 2.0f, 1.0f},
+        {"impulse: J / m", ForceMode::IMPULSE, 2.0f, 2.0f, 1.0f},
+        {"velocity change", ForceMode::VELOCITY_CHANGE, 1.0f, 5.0f, 1.0f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create(c.what);
+        go->transform()->SetPosition({x += 10.0f, 0, 0});
+        go->AddComponent<SphereCollider>();
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->mass = c.mass;
+        Steps(1);   // the mass is applied
+        rb->AddForce({c.amount, 0, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << c.what;
+        Steps(1);
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << c.what << ": a force lasts one step";
+        Destroy(go);
+    }
+}
+
+// Fields changed at run time take effect at the next step: a kinematic body made dynamic falls.
+TEST_F(PhysicsTest, KinematicMadeDynamicFalls) {
+    GameObject* go = GameObject::Create("Crate");
+    go->transform()->SetPosition({0, 5, 0});
+    go->AddComponent<BoxCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->SetVelocity({0, 10, 0});   // ignored: kinematic bodies move by transform
+    Steps(20);
+    EXPECT_EQ(go->transform()->position(), Vector3(0, 5, 0));
+    rb->isKinematic = false;
+    Steps(20);
+    EXPECT_NEAR(go->transform()->position().y, 5.0f - 9.81f * 0.0004f * 210.0f, 1e-3f);
+    rb->useGravity = false;
+    rb->SetVelocity({0, 0, 0});
+    const float y = go->transform()->position().y;
+    Steps(20);
+    EXPECT_NEAR(go->transform()->position().y, y, 1e-5f);
+}
+
 // MovePosition places a kinematic or dynamic body at the next step; the transform follows.
 TEST_F(PhysicsTest, MovePositionForBothKinds) {
     for (bool kinematic : {true, false}) {
@@ -402,8 +455,9 @@ TEST_F(PhysicsTest, LeavingTheWorldEndsPairsForTheSideThatStays) {
         EXPECT_EQ(std::count(stays->events.begin(), stays->events.end(), expectedExit), 1) << c.what;
         Steps(3);
         EXPECT_EQ(stays->events.size(), 2u) << c.what << ": nothing more while it is gone";
-        if (c.how != How::DESTROY_IMMEDIATE_GATE && c.how != How::DESTROY_GATE && c.how != How::DESTROY_MOVER)
+        if (c.how != How::DESTROY_IMMEDIATE_GATE && c.how != How::DESTROY_GATE && c.how != How::DESTROY_MOVER) {
             EXPECT_EQ(leaves->events.size(), 1u) << c.what << ": the leaving side hears nothing";
+        }
         if (c.comesBack) {
             if (c.how == How::DISABLE_GATE_COLLIDER)
                 gate->GetComponent<BoxCollider>()->SetEnabled(true);
