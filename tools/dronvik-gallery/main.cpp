@@ -1,9 +1,16 @@
 // dronvik-gallery OUT.png [WIDTH HEIGHT]: every model of the game in rows, rendered offscreen
 // on the curved world's renderer with its light and fog.
 // dronvik-gallery --icons OUT.png: the UI pictures side by side on a grey background.
+// dronvik-gallery --scene OUT.png [FRAMES] [SEED]: the run scene after FRAMES frames (the run
+// started by a tap at frame 10, nobody steering), in a throwaway data folder.
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
 #include "content/ui/Icons.h"
+#include "content/Scenes.h"
+#include "platform/engine/Core.h"
+#include "platform/render/GameLoop.h"
+#include <filesystem>
+#include <unistd.h>
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Texture2D.h"
 #include "platform/render/ImageCodec.h"
@@ -45,10 +52,42 @@ int WriteIconSheet(const char* path) {
     return 0;
 }
 
+int WriteSceneShot(const char* path, int frames, uint32_t seed) {
+    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    int rc = 0;
+    {
+        dv::Engine engine({.dataDir = dir, .seed = seed});
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        std::string err;
+        auto loop = dv::GameLoop::Create(engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false,
+                                                  .fixedFps = 60}, err);
+        if (!loop) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+        for (int i = 0; i < frames; ++i) {
+            if (i == 10) dv::Input::FeedPrimaryTap({640.0f, 360.0f});
+            if (!loop->RunFrame()) break;
+        }
+        if (!loop->SaveScreenshot(path, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); rc = 1; }
+        else std::printf("wrote %s after %d frames (%zu objects)\n", path, frames, engine.objects().size());
+        engine.Quit();
+    }
+    // What happened in the run, from its analytics events (deaths name what hit the runner).
+    if (FILE* f = std::fopen((dir + "/analytics.jsonl").c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f)) std::printf("event: %s", line);
+        std::fclose(f);
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIconSheet(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--scene")
+        return WriteSceneShot(argv[2], argc >= 4 ? std::atoi(argv[3]) : 240, argc >= 5 ? uint32_t(std::atoi(argv[4])) : 1u);
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: dronvik-gallery OUT.png [WIDTH HEIGHT]\n");
         return argc < 2 ? 2 : 0;

@@ -1,11 +1,268 @@
-// The run scene's actors: the runner, the horde, the camera and light, the sounds.
+// The run scene's actors: the runner with his models and effects, the horde, the follow
+// camera and the light, and the sounds.
+#include "content/anim/Controllers.h"
+#include "content/build/Parts.h"
+#include "content/models/FigureModels.h"
 #include "content/run/RunSceneParts.h"
+#include "content/sound/SoundBank.h"
+
+#include "audio/AudioManager.h"
+#include "audio/SoundArray.h"
+#include "camera/CameraFollow.h"
+#include "camera/SetDancing.h"
+#include "chase/ChasePlayer.h"
+#include "chase/ChaseStrafer.h"
+#include "chase/ChasingManager.h"
+#include "frontend/Character.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/VirtualCamera.h"
+#include "platform/engine/animation/Animator.h"
+#include "platform/engine/audio/AudioMixer.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/particles/ParticleSystem.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/SceneLighting.h"
+#include "run/FearSystem.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
 
 namespace content {
 
-void BuildRunner(RunSceneBuild&) {}
-void BuildHorde(RunSceneBuild&) {}
-void BuildCameraAndLight(RunSceneBuild&) {}
-void BuildAudio(RunSceneBuild&) {}
+using dv::GameObject;
+using dv::Vector3;
+
+namespace {
+
+// The runner's solid and trigger capsules: 1.8 tall, feet at the body's origin.
+constexpr float RUNNER_RADIUS = 0.3f;
+constexpr float RUNNER_HEIGHT = 1.8f;
+constexpr float RUNNER_CENTER_Y = 0.9f;
+
+dv::ParticleSystem* Effect(GameObject& parent, const std::string& name, Vector3 at, bool loop) {
+    GameObject* go = Child(name, parent, at);
+    auto* ps = go->AddComponent<dv::ParticleSystem>();
+    ps->looping = loop;
+    ps->playOnAwake = loop;
+    ps->simulationSpace = dv::ParticleSimulationSpace::WORLD;
+    return ps;
+}
+
+// The shared mixer of the whole session: its exposed volumes are what the options set.
+std::shared_ptr<dv::AudioMixer> SessionMixer() {
+    static std::shared_ptr<dv::AudioMixer> mixer = dv::AudioMixer::CreateDefault();
+    return mixer;
+}
+
+dv::AudioSource* Source(GameObject& holder, const SoundBank::Clip& clip, const char* group, bool loop = false) {
+    auto* s = holder.AddComponent<dv::AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    s->outputAudioMixerGroup = SessionMixer()->FindGroup(group);
+    return s;
+}
+
+}  // namespace
+
+void BuildAudio(RunSceneBuild& b) {
+    SoundBank& bank = SoundBank::Get();
+    GameObject* root = GameObject::Create("Audio");
+    auto* am = root->AddComponent<AudioManager>();
+    am->audioMixer = SessionMixer();
+    GameObject* music = Child("Music", *root);
+    am->gameMusic = Source(*music, bank.RunMusic(), "Music", true);
+    am->gameMusic->playOnAwake = true;
+    am->gameOverMusic = Source(*Child("Game over music", *root), bank.GameOverMusic(), "Music", true);
+    GameObject* sfx = Child("Effects", *root);
+    am->sfxCoin = Source(*Child("Coin", *sfx), bank.coin, "SFX");
+    am->sfxChestCoin = Source(*Child("Big coin", *sfx), bank.bigCoin, "SFX");
+    am->sfxJump = Source(*Child("Jump", *sfx), bank.jump, "SFX");
+    am->sfxHit = Source(*Child("Hit", *sfx), bank.hit, "SFX");
+    am->sfxInfected = Source(*Child("Infected", *sfx), bank.infected[0], "SFX");
+    am->sfxSwipe = Source(*Child("Swipe", *sfx), bank.swipes[0], "SFX");
+    am->sfxEat = Source(*Child("Eaten", *sfx), bank.eaten, "SFX");
+    am->sfxNumberCount = Source(*Child("Count", *sfx), bank.countUp, "SFX");
+    am->sfxPrize = Source(*Child("Prize", *sfx), bank.prize, "SFX");
+    auto shuffle = [&](const char* name, std::vector<SoundBank::Clip> clips) {
+        GameObject* go = Child(name, *sfx);
+        auto* array = go->AddComponent<SoundArray>();
+        array->source = Source(*go, nullptr, "SFX");
+        array->clips = std::move(clips);
+        return array;
+    };
+    am->shuffleSwipe = shuffle("Swipe shuffle", bank.swipes);
+    am->shuffleSlide = shuffle("Slide shuffle", {bank.swipes.back()});
+    b.audio = am;
+    b.gm->theAM = am;
+}
+
+void BuildRunner(RunSceneBuild& b) {
+    const RunTemplates& t = b.templates;
+    GameObject* r = GameObject::Create("Runner");
+    r->tag = "Player";
+    r->transform()->SetPosition({PlayerController::RIGHT_LANE_X, 0.05f, 0.0f});
+    auto* body = r->AddComponent<dv::Rigidbody>();
+    body->mass = 70.0f;
+    body->constraints = dv::RigidbodyConstraints::FREEZE_ROTATION;
+    dv::CapsuleCollider* trigger = nullptr;
+    for (bool isTrigger : {false, true}) {
+        auto* capsule = r->AddComponent<dv::CapsuleCollider>();
+        capsule->SetRadius(RUNNER_RADIUS);
+        capsule->SetHeight(RUNNER_HEIGHT);
+        capsule->SetCenter({0.0f, RUNNER_CENTER_Y, 0.0f});
+        capsule->SetTrigger(isTrigger);
+        if (isTrigger) trigger = capsule;
+    }
+    auto* anim = r->AddComponent<dv::Animator>();
+    anim->SetController(Controllers::Runner());
+
+    auto* runner = r->AddComponent<PlayerController>();
+    ApplyRunSettings(*runner, b.settings.run.player);
+    runner->theGM = b.gm;
+    runner->theRB = body;
+    runner->anim = anim;
+    runner->capsuleCollider = trigger;
+    runner->theAM = b.audio;
+    runner->molderHolder = Child("Model holder", *r)->transform();
+    GameObject* holder = Child("Character holder", *r);
+    runner->characterHolder = holder->transform();
+
+    // The default model stands in the holder until the selected character replaces it.
+    const FigureLook defaultLook = FigureModels::Runner(0);
+    Figure model = AddFigure(*holder, defaultLook, nullptr, defaultLook.name);
+    model.model->AddComponent<Character>()->CharName = defaultLook.name;
+    b.gm->defualtChar = model.model;
+    b.gm->modles = t.characters;
+    // Each selectable model labels the death screen with its name when it is placed.
+    for (dv::Prefab& p : b.gm->modles) {
+        const std::string name = p.name();
+        const auto build = p.def()->build;
+        p = dv::Prefab(name, [name, build](GameObject& root) {
+            build(root);
+            root.AddComponent<Character>()->CharName = name;
+        });
+    }
+
+    runner->coinVFX = t.coinVFX;
+    runner->bigCoinVFX = t.bigCoinVFX;
+    runner->infectedVFX = t.infectedVFX;
+    runner->bloodVFX = t.bloodVFX;
+    runner->spillBloodVFX = t.spillBloodVFX;
+    runner->zombieSpillVFX = t.zombieSpillVFX;
+    runner->zombieBloodVFX = t.zombieBloodVFX;
+
+    // Slide dust: shown while sliding.
+    dv::ParticleSystem* dust = Effect(*r, "Slide dust", {0, 0.1f, -0.3f}, true);
+    dust->rateOverTime = 40.0f;
+    dust->startLifetime = {0.3f, 0.6f};
+    dust->startSpeed = {0.5f, 1.5f};
+    dust->startSize = {0.2f, 0.4f};
+    dust->startColor = {0.85f, 0.78f, 0.65f, 0.8f};
+    dust->colorOverLifetime = dv::Gradient::Linear({1, 1, 1, 1}, {1, 1, 1, 0});
+    dust->shapeAngle = 60.0f;
+    dust->shapeRadius = 0.3f;
+    dust->gameObject()->SetActive(false);
+    runner->smokeVFX = dust->gameObject();
+
+    dv::ParticleSystem* glow = Effect(*r, "Revive glow", {0, 0.2f, 0}, false);
+    glow->duration = 0.5f;
+    glow->rateOverTime = 60.0f;
+    glow->startLifetime = {0.6f, 1.0f};
+    glow->startSpeed = {1.0f, 2.5f};
+    glow->startSize = {0.15f, 0.3f};
+    glow->startColor = {0.6f, 0.9f, 1.0f, 1.0f};
+    glow->colorOverLifetime = dv::Gradient::Linear({1, 1, 1, 1}, {1, 1, 1, 0});
+    glow->gravityModifier = -0.3f;
+    glow->shapeAngle = 20.0f;
+    glow->gameObject()->AddComponent<dv::ParticleRenderer>()->blend = dv::ParticleBlend::Additive;
+    runner->reviveVFX = glow;
+
+    dv::ParticleSystem* wave = Effect(*r, "Jump wave", {0, 0.05f, 0}, false);
+    wave->duration = 0.1f;
+    wave->rateOverTime = 0.0f;
+    wave->bursts = {{.time = 0.0f, .count = 24}};
+    wave->startLifetime = {0.3f, 0.45f};
+    wave->startSpeed = {3.0f, 4.0f};
+    wave->startSize = {0.12f, 0.2f};
+    wave->startColor = {1.0f, 1.0f, 1.0f, 0.9f};
+    wave->colorOverLifetime = dv::Gradient::Linear({1, 1, 1, 1}, {1, 1, 1, 0});
+    wave->shapeAngle = 88.0f;
+    wave->shapeRadius = 0.2f;
+    runner->jumpWaveVFX = wave;
+    runner->reviveSound = Source(*r, SoundBank::Get().prize, "SFX");
+
+    b.runner = runner;
+    b.gm->thePlayer = runner;
+}
+
+void BuildHorde(RunSceneBuild& b) {
+    const WorldSettings& w = b.settings.world;
+    GameObject* anchor = GameObject::Create("Horde");
+    // Out of sight behind the camera while the fear bar is full; it closes in as fear drops.
+    anchor->transform()->SetPosition({-1.75f, 0.0f, -6.0f});
+    auto* chase = anchor->AddComponent<ChasingManager>();
+    chase->theGM = b.gm;
+    chase->speed = w.chaseSpeed;
+    auto* groans = anchor->AddComponent<SoundArray>();
+    groans->source = Source(*anchor, nullptr, "SFX");
+    groans->clips = SoundBank::Get().groans;
+    chase->soundArray = groans;
+
+    // Eight zombies in three ragged rows behind the anchor, across both lanes.
+    const Vector3 places[] = {{-1.4f, 0, -1.5f}, {1.6f, 0, -1.8f}, {0.1f, 0, -2.6f}, {-2.6f, 0, -3.2f},
+                              {2.5f, 0, -3.4f},  {-1.0f, 0, -4.3f}, {1.1f, 0, -4.6f}, {3.4f, 0, -5.4f}};
+    int i = 0;
+    for (const Vector3& at : places) {
+        GameObject* z = Child("Zombie " + std::to_string(i), *anchor, at);
+        auto* follow = z->AddComponent<ChasePlayer>();
+        follow->speed = 3.0f;
+        follow->distance = 1.6f;
+        Figure figure = AddFigure(*z, FigureModels::Zombie(i), Controllers::Zombie());
+        auto* driver = z->AddComponent<ChaseStrafer>();
+        driver->m_animator = figure.animator;
+        // The formation keeps each zombie's place; the driver only animates the chase. A
+        // physical push on top would carry the horde off ahead of the runner.
+        driver->m_moveSpeed = 0.0f;
+        ++i;
+    }
+}
+
+void BuildCameraAndLight(RunSceneBuild& b) {
+    GameObject* sun = GameObject::Create("Sun");
+    auto* look = sun->AddComponent<dv::SceneLighting>();
+    look->fogStart = 70.0f;
+    look->fogEnd = 175.0f;
+
+    // The follow target eases to the runner's lane and height; the camera rides behind it.
+    GameObject* target = GameObject::Create("Camera target");
+    target->transform()->SetPosition({CameraFollow::RIGHT_LANE_GOAL_X, CameraFollow::GROUND_HEIGHT, 0.0f});
+    GameObject* eye = GameObject::Create("Main Camera");
+    auto* cam = eye->AddComponent<dv::Camera>();
+    cam->fieldOfView = 58.0f;
+    cam->farClip = 260.0f;
+    auto* rig = eye->AddComponent<dv::VirtualCamera>();
+    rig->follow = target->transform();
+    rig->offset = {0.0f, 4.4f, -8.5f};
+    rig->lookOffset = {0.0f, 0.4f, 10.0f};
+    rig->damping = 8.0f;
+    auto* follow = target->AddComponent<CameraFollow>();
+    follow->target = target->transform();
+    follow->cameraV = rig;
+    b.camera = eye;
+
+    // The results screen's portrait: the chosen character stands at the left of the view,
+    // shown only with the results, doing his gestures.
+    GameObject* portrait = Child("Portrait", *eye, {-2.9f, -1.6f, 6.0f});
+    portrait->transform()->SetLocalEulerAngles({0.0f, 160.0f, 0.0f});
+    auto* showcase = portrait->AddComponent<dv::Animator>();
+    showcase->SetController(Controllers::Showcase());
+    portrait->AddComponent<SetDancing>();
+    portrait->SetActive(false);
+    b.gm->renderCharacterLocation = portrait->transform();
+    b.gm->renderScreenObject = portrait;
+    b.portraitSpot = portrait->transform();
+}
 
 }  // namespace content

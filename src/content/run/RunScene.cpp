@@ -8,11 +8,20 @@
 
 namespace content {
 
+namespace {
+// The character a new player runs with (the first of the carousel).
+const char* const DEFAULT_CHARACTER = "Runner";
+}  // namespace
+
 void BuildRunScene(const RunContentSettings& settings) {
     // The tutorial run has no stretch of its own yet, so the first launch starts an ordinary
     // run rather than a tutorial that could not be played (the flag would stop every
     // spawner and the runner's swipes).
-    if (!dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL)) dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
+    // The first launch also picks the default character, as the run controller would have.
+    if (!dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL)) {
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
+        if (!dv::Prefs::HasKey(dv::PREF_SELECTED_CHAR)) dv::Prefs::SetString(dv::PREF_SELECTED_CHAR, DEFAULT_CHARACTER);
+    }
     if (settings.world.seed != 0) dv::Random::InitState(settings.world.seed);
     dv::Physics::SetGravity({0.0f, -settings.world.gravity, 0.0f});
 

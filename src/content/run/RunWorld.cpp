@@ -46,7 +46,7 @@ constexpr float TRACK_MIDDLE_X = (RIGHT_X + LEFT_X) / 2.0f;
 const Vector3 AREA_OFFSET{TRACK_MIDDLE_X - 1.8f, 0.47f, 0.0f};
 constexpr float TREELINE_LENGTH = float(RunTemplates::AREA_LENGTH);
 // The first treeline starts a little behind the runner so the camera sees road under him.
-constexpr float FIRST_TREELINE_Z = -30.0f;
+constexpr float FIRST_TREELINE_Z = -15.0f;
 
 GameObject* Marker(const std::string& name, Vector3 at) {
     GameObject* go = GameObject::Create(name);

@@ -215,7 +215,7 @@ void BuildTrackTemplates(RunTemplates& t) {
     // Rail yard: three stretches of 50 with trains.
     AreaTemplate yard{"Rail yard", 3, {}, {}};
     yard.availableTransitions = {
-        SegmentTemplate("Yard gate", 50, {{P::longblock, false, 12}, {P::zombie, true, 30}, {P::jump, true, 44}}, YARD)};
+        SegmentTemplate("Yard gate", 50, {{P::zombie, true, 22}, {P::longblock, false, 28}, {P::jump, true, 44}}, YARD)};
     yard.availableSegments = {
         SegmentTemplate("Yard climb", 50, {{P::ramp, true, 4}, {P::longblock, false, 20}, {P::zombie, false, 44}}, YARD),
         SegmentTemplate("Yard switch", 50, {{P::longblock, true, 6}, {P::ramp, false, 8}, {P::movingblock, true, 42}}, YARD),
