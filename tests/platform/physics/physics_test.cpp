@@ -3,6 +3,7 @@
 #include "support/EngineFixture.h"
 
 #include <cstring>
+#include <limits>
 
 namespace dv {
 namespace {
@@ -551,6 +552,30 @@ TEST_F(PhysicsTest, OverlapSphereFindsOnlyMaskedLayers) {
     EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.19f, LayerMask::Bit(8)));
     EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 0.21f, LayerMask::Bit(8)));
     (void)decor;
+}
+
+// A transform gone to NaN is refused (the collider keeps its last pose) and reported; bad
+// query arguments are reported and find nothing.
+TEST_F(PhysicsTest, NonFiniteInputIsRefused) {
+    GameObject* gate = Box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* mover = Box("Mover", {0, 0, 0}, {1, 1, 1});
+    mover->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* log = gate->AddComponent<Recorder>();
+    Steps(1);
+    LogCapture capture;
+    mover->transform()->SetPosition({std::nanf(""), 0, 0});
+    gate->transform()->SetPosition({0, std::numeric_limits<float>::infinity(), 0});
+    Steps(3);
+    EXPECT_TRUE(capture.Contains(LogLevel::ERROR, "Mover"));
+    EXPECT_TRUE(capture.Contains(LogLevel::ERROR, "Gate"));
+    EXPECT_EQ(log->events, (Events{"enter Mover"})) << "both stay where they were";
+    EXPECT_TRUE(Physics::OverlapSphere({std::nanf(""), 0, 0}, 1.0f).empty());
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, -1.0f));
+    EXPECT_TRUE(capture.Contains(LogLevel::ERROR, "sphere query"));
+    mover->transform()->SetPosition({5, 0, 0});
+    gate->transform()->SetPosition({0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(log->events, (Events{"enter Mover", "exit Mover"}));
 }
 
 // World bounds of each shape follow position, rotation, scale and centre.

@@ -1,6 +1,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <unordered_map>
 
 namespace dv {
@@ -29,6 +31,7 @@ struct ColliderEntry {
     bool needsAttach = true;
     bool trigger = false;                        // as built
     bool movedSinceStep = true;
+    bool warnedNotFinite = false;
     Vector3 lastPos{0.0f}, lastScale{-1.0f};
     Quaternion lastRot{1, 0, 0, 0};
     std::vector<const Transform*> chain;         // transforms from the collider's up to the root
@@ -53,6 +56,7 @@ struct BodyEntry {
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1, 0, 0, 0};
     bool hasMovePos = false, hasMoveRot = false, movedByCall = false;
+    bool warnedNotFinite = false;
     btTransform preStep = btTransform::getIdentity();   // the pose Bullet started the step from
     Vector3 movePos{0.0f};
     Quaternion moveRot{1, 0, 0, 0};
@@ -150,6 +154,21 @@ WorldPose ShapePose(const Collider& c) {
 }
 
 btTransform ToBtTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) { return std::isfinite(q.w) && Finite(Vector3(q.x, q.y, q.z)); }
+
+// A transform that went to NaN or infinity would poison Bullet's broadphase tree: such a pose
+// is refused (the collider stays where it was) and reported once.
+bool UsablePose(const Vector3& p, const Quaternion& q, const Vector3& s, const Component& c, bool& warned) {
+    if (Finite(p) && Finite(q) && Finite(s)) {
+        warned = false;
+        return true;
+    }
+    if (!warned) Log::Error("physics: '{}' has a position, rotation or scale that is not finite; it keeps its last pose", c.name());
+    warned = true;
+    return false;
+}
 
 }  // namespace
 
@@ -270,6 +289,7 @@ struct PhysicsWorld::Impl {
     void SyncCollider(ColliderEntry& e) {
         ResolveAttachment(e);
         const WorldPose pose = ShapePose(*e.collider);
+        if (!UsablePose(pose.position, pose.rotation, pose.scale, *e.collider, e.warnedNotFinite)) return;
         if (e.needsBuild || pose.scale != e.lastScale || e.collider->isTrigger() != e.trigger) {
             BuildCollider(e, pose);
             return;
@@ -303,7 +323,11 @@ struct PhysicsWorld::Impl {
         const Transform* bodyT = e.body->rigidbody->transform();
         const WorldPose pose = ShapePose(*e.collider);
         const Quaternion inv = glm::inverse(bodyT->rotation());
-        return ToBtTransform(inv * (pose.position - bodyT->position()), inv * pose.rotation);
+        const Vector3 offset = inv * (pose.position - bodyT->position());
+        const Quaternion turn = inv * pose.rotation;
+        // A body whose transform is not finite (refused above) still gets a sound compound.
+        if (!Finite(offset) || !Finite(turn)) return ToBtTransform(e.collider->center(), QuaternionIdentity());
+        return ToBtTransform(offset, turn);
     }
 
     void RebuildBody(BodyEntry& b) {
@@ -406,6 +430,10 @@ struct PhysicsWorld::Impl {
         if (b.hasMoveRot) targetRot = b.moveRot;
         b.hasMovePos = b.hasMoveRot = false;
         if (!teleported && !b.movedByCall) return;
+        if (!UsablePose(targetPos, targetRot, Vector3(1.0f), *b.rigidbody, b.warnedNotFinite)) {
+            b.movedByCall = false;
+            return;
+        }
         const btTransform target = ToBtTransform(targetPos, targetRot);
         if (b.kinematic) {
             // The previous pose stays as the interpolation pose: Bullet derives the velocity
@@ -822,7 +850,12 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
                                                    QueryTriggers triggers) {
     Impl& w = *impl_;
     std::vector<Collider*> out;
-    if (!(radius >= 0.0f) || layerMask == LAYER_MASK_NONE) return out;
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::Error("physics: sphere query at ({}, {}, {}) with radius {} refused (not finite, or negative)", center.x,
+                   center.y, center.z, radius);
+        return out;
+    }
+    if (layerMask == LAYER_MASK_NONE) return out;
     assert(!w.stepping && "queries cannot run while the world steps");
     w.stepping = true;
     w.Sync();
