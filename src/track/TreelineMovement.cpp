@@ -33,15 +33,17 @@ void TreelineMovement::Update() {
 
     dv::Transform* point = dissappearPoint.get();
     dv::Collider* col = theCol.get();
-    if (!point || !col) {
-        // Without its length or its wrap point the treeline can only scroll away.
-        if (!reportedMissing_) dv::Log::Error("treeline '{}' needs a disappear point and a collider", name());
+    const float length = col ? col->bounds().size.z : 0.0f;
+    if (!point || !(length > 0.0f)) {
+        // Without its length or its wrap point the treeline can only scroll away (a zero
+        // length would swap its Area every frame without ever moving ahead).
+        if (!reportedMissing_) dv::Log::Error("treeline '{}' needs a disappear point and a collider with a length", name());
         reportedMissing_ = true;
         return;
     }
     if (!(transform()->position().z < point->position().z)) return;
 
-    transform()->Translate({0.0f, 0.0f, 2.0f * col->bounds().size.z});
+    transform()->Translate({0.0f, 0.0f, 2.0f * length});
     SetAreaActive(false);
     if (dv::GameObject* tutorial = turorialArea.get())
         if (planetAOrB && tutorial->activeSelf()) tutorial->SetActive(false);

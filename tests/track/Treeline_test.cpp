@@ -64,6 +64,20 @@ TEST_F(TreelineTest, WrapsByTwiceItsLengthOncePerFrame) {
     }
 }
 
+TEST_F(TreelineTest, WithoutALengthItSaysSoAndNeverWraps) {
+    LogCapture log;
+    MakeGM();
+    TreelineMovement* flat = MakeTreeline(-60.0f, 0.0f, 1);
+    TreelineMovement* none = MakeTreeline(-60.0f, 10.0f, 1);
+    none->theCol = nullptr;
+    Step(5);
+    for (TreelineMovement* line : {flat, none}) {
+        EXPECT_EQ(line->transform()->position().z, -60.0f);
+        EXPECT_EQ(ActiveAreas(*line), 1);
+    }
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 2) << "one line per treeline, not one per frame";
+}
+
 TEST_F(TreelineTest, EveryWrapLaysAFreshArea) {
     MakeGM();
     TreelineMovement* line = MakeTreeline(0.0f, 100.0f, 1);
