@@ -5,7 +5,12 @@
 // a copy is made only when no idle copy of the asked-for template exists.
 //
 // Each next segment is drawn among the first `count` templates of its list, where `count` is
-// how many templates of the list start at the lane levels the previous segment ended on.
+// how many templates of the list start at the lane levels the previous segment ended on (a
+// template's start levels are read once from a build of it that never wakes).
+//
+// A reused segment or piece comes back with all its coins. `zombie` pieces are never reused:
+// each is destroyed when its slot is emptied. Taking down stops at what is placed, and does
+// nothing while the Area itself is being destroyed (its copies go with it).
 //
 //   auto* area = dv::GameObject::Create("Area", treeline)->AddComponent<Area>();
 //   area->availableTransitions = {enter};
