@@ -474,6 +474,32 @@ TEST_F(PhysicsTest, LeavingTheWorldEndsPairsForTheSideThatStays) {
     }
 }
 
+// A coin that hides itself in its own enter hook is still reported to the runner, who then
+// hears its exit; whichever of the two joined the world first.
+TEST_F(PhysicsTest, SideThatLeavesInItsOwnEnterHookIsStillHeard) {
+    class HideOnTouch : public Component {
+    public:
+        void OnTriggerEnter(Collider&) override { gameObject()->SetActive(false); }
+    };
+    for (bool coinFirst : {true, false}) {
+        GameObject* coin = nullptr;
+        auto makeCoin = [&] {
+            coin = Box("Coin", {0, 0, 0}, {1, 1, 1}, true);
+            coin->AddComponent<HideOnTouch>();
+        };
+        if (coinFirst) makeCoin();
+        GameObject* runner = Box("Runner", {0, 0, 0}, {1, 1, 1}, true);
+        runner->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* log = runner->AddComponent<Recorder>();
+        if (!coinFirst) makeCoin();
+        Steps(1);
+        EXPECT_FALSE(coin->activeSelf());
+        EXPECT_EQ(log->events, (Events{"enter Coin", "exit Coin"})) << (coinFirst ? "coin first" : "runner first");
+        DestroyImmediate(coin);
+        DestroyImmediate(runner);
+    }
+}
+
 // A hook that destroys the other side or adds a collider during delivery does not upset the step.
 TEST_F(PhysicsTest, HooksMayChangeTheWorldWhileEventsAreDelivered) {
     class Eater : public Component {

@@ -27,7 +27,7 @@ bool Bounds::Intersects(const Bounds& o) const {
 
 Collider::~Collider() {
     if (entry_)
-        if (PhysicsWorld* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Find()) w->RemoveCollider(*this, false);
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(*this); }

@@ -22,6 +22,10 @@
 // belongs to a Rigidbody (kinematic or not); two colliders of the same body never pair.
 // Within a step, exits come before enters, each in the order the colliders joined the world.
 // Contacts are found at the start of the step, so they reflect the poses of that moment.
+// Once a pair's enter has begun, both sides hear it even if the first side's hook deactivates
+// one of them (a coin that hides itself is still the runner's coin); the exit that follows
+// waits until both sides have heard the enter. Hooks may create, deactivate and Destroy
+// objects; DestroyImmediate of the other side inside a hook cuts that pair's remaining calls.
 //
 // Leaving the world. A collider leaves the world when it is disabled, its object is
 // deactivated or it (or its object) is destroyed. Every pair it was in ends at once: the side

@@ -189,6 +189,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<uint32_t, ColliderEntry*> bySerial;
     std::vector<uint64_t> pairs;                              // touching pairs already entered, sorted
     std::vector<uint64_t> found;                              // scratch
+    uint64_t deliveringKey = 0;                               // the pair whose enter is being told
+    std::vector<std::pair<uint32_t, Ref<Collider>>> owedExits; // (side that stays, side that left)
 
     Impl() {
         world.setGravity(ToBt(gravity));
@@ -658,9 +660,20 @@ void PhysicsWorld::Step(float dt) {
         Collider* ca = a->collider;
         Collider* cb = b->collider;
         Ref<Collider> ra(ca), rb(cb);
+        // Once a pair's enter has begun, both sides hear it, even when the first side's hook
+        // takes one of them out (a coin that hides itself is still the runner's coin); the
+        // exit that removal owes the other side waits until both have heard the enter.
+        w.deliveringKey = key;
         Tell(*ca, *cb, true);
-        if (rb && ra && lookup(static_cast<uint32_t>(key)) && lookup(static_cast<uint32_t>(key >> 32)))
-            Tell(*cb, *ca, true);
+        if (rb && ra) Tell(*cb, *ca, true);
+        w.deliveringKey = 0;
+        std::vector<std::pair<uint32_t, Ref<Collider>>> owed;
+        owed.swap(w.owedExits);
+        for (auto& [survivor, leaving] : owed) {
+            ColliderEntry* stays = lookup(survivor);
+            if (stays && leaving && !stays->collider->gameObject()->destroyRequested())
+                Tell(*stays->collider, *leaving.get(), false);
+        }
     }
 }
 
@@ -683,7 +696,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     w.colliders.push_back(std::move(e));
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     ColliderEntry* e = c.entry_;
     if (!e) return;
     Impl& w = *impl_;
@@ -707,8 +720,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
             ++p;
         }
     }
+    if (!notify) return;
     Ref<Collider> leaving(&c);
     for (uint32_t other : others) {
+        if (w.deliveringKey == Impl::PairKey(serial, other)) {
+            w.owedExits.emplace_back(other, leaving);
+            continue;
+        }
         auto found = w.bySerial.find(other);
         if (found == w.bySerial.end() || !leaving) continue;
         Collider& stays = *found->second->collider;

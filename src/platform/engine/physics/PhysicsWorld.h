@@ -32,7 +32,9 @@ public:
     void OnComponentDestroyed(Component& c) override;
 
     void AddCollider(Collider& c);
-    void RemoveCollider(Collider& c);
+    // Ends the collider's pairs; notify tells the sides that stay (not from a destructor,
+    // where the leaving collider is half gone).
+    void RemoveCollider(Collider& c, bool notify = true);
     void ColliderChanged(Collider& c);
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
