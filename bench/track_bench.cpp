@@ -47,6 +47,10 @@ constexpr double FRAME = 1.0 / 60.0;
 // Plays the run scene through the runner's swipe handlers.
 class RunBot {
 public:
+    // An unbeatable bot (hazards pass through him, the fear bar stays full) plays one run for
+    // the whole soak, so what a long run leaves behind can pile up.
+    bool unbeatable = false;
+
     void Tick() {
         GameManager* gm = GameManager::instance.get();
         PlayerController* runner = PlayerController::instance.get();
@@ -69,6 +73,11 @@ public:
             return;
         }
         downFrames_ = 0;
+        if (unbeatable) {
+            runner->invincibleTimer = 1.0f;
+            if (FearSystem* fear = FearSystem::instance.get())
+                if (ui::Slider* bar = fear->fearBar.get()) bar->SetValue(bar->maxValue());
+        }
         // What blocks each lane: the nearest hazard box reaching the runner's depth or ahead.
         float nearest[2] = {1e9f, 1e9f};
         float height[2] = {0.0f, 0.0f};
@@ -138,6 +147,7 @@ struct Soak {
 
 void BM_RunSceneSoak30Minutes(benchmark::State& state) {
     Quiet quiet;
+    const bool oneRun = state.range(0) != 0;
     for (auto _ : state) {
         test::TempDir dir;
         Engine engine({.dataDir = dir.path(), .seed = 2024, .logToFile = false});
@@ -147,6 +157,7 @@ void BM_RunSceneSoak30Minutes(benchmark::State& state) {
         SceneManager::LoadScene(content::RUN_SCENE);
         engine.Frame(FRAME);
         RunBot bot;
+        bot.unbeatable = oneRun;
         Soak soak;
         const int frames = 30 * 60 * 60;
         for (int i = 1; i <= frames; ++i) {
@@ -158,7 +169,8 @@ void BM_RunSceneSoak30Minutes(benchmark::State& state) {
         state.counters["restarts"] = bot.restarts;
     }
 }
-BENCHMARK(BM_RunSceneSoak30Minutes)->Iterations(1)->Unit(benchmark::kSecond);
+// Arg 0: runs end and restart as they come; arg 1: one run for the whole 30 minutes.
+BENCHMARK(BM_RunSceneSoak30Minutes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_RunSceneFrame(benchmark::State& state) {
     Quiet quiet;
