@@ -1,5 +1,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
+#include "platform/engine/physics/TriggerEvents.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -187,10 +189,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderEntry>> colliders;   // by serial
     std::vector<std::unique_ptr<BodyEntry>> bodies;          // by serial
     std::unordered_map<uint32_t, ColliderEntry*> bySerial;
-    std::vector<uint64_t> pairs;                              // touching pairs already entered, sorted
-    std::vector<uint64_t> found;                              // scratch
-    uint64_t deliveringKey = 0;                               // the pair whose enter is being told
-    std::vector<std::pair<uint32_t, Ref<Collider>>> owedExits; // (side that stays, side that left)
+    std::vector<uint64_t> found;                              // pairs touching after this step
+    TriggerEvents events;
+    TriggerEvents::Lookup lookup = [this](uint32_t serial) -> Collider* {
+        auto it = bySerial.find(serial);
+        return it == bySerial.end() ? nullptr : it->second->collider;
+    };
 
     Impl() {
         world.setGravity(ToBt(gravity));
@@ -514,11 +518,6 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------ triggers
 
-    static uint64_t PairKey(uint32_t a, uint32_t b) {
-        if (a > b) std::swap(a, b);
-        return (static_cast<uint64_t>(a) << 32) | b;
-    }
-
     ColliderEntry* SideOf(const btCollisionObject* o, int childIndex) const {
         if (o->getUserIndex() == KIND_COLLIDER) return static_cast<ColliderEntry*>(o->getUserPointer());
         auto* b = static_cast<BodyEntry*>(o->getUserPointer());
@@ -541,7 +540,7 @@ struct PhysicsWorld::Impl {
                 if (pt.getDistance() > 0.0f) continue;
                 ColliderEntry* a = SideOf(o0, pt.m_index0);
                 ColliderEntry* b = SideOf(o1, pt.m_index1);
-                if (a && b && a != b) found.push_back(PairKey(a->serial, b->serial));
+                if (a && b && a != b) found.push_back(TriggerEvents::PairKey(a->serial, b->serial));
                 if (o0->getUserIndex() == KIND_COLLIDER && o1->getUserIndex() == KIND_COLLIDER) break;
             }
         }
@@ -549,37 +548,6 @@ struct PhysicsWorld::Impl {
         found.erase(std::unique(found.begin(), found.end()), found.end());
     }
 };
-
-// ---------------------------------------------------------------- delivery
-
-namespace {
-
-// Calls the hook on every active and enabled component of the side's object, and of its
-// body's object when the collider sits below the body.
-void Tell(Collider& self, Collider& other, bool enter) {
-    GameObject* own = self.gameObject();
-    GameObject* bodyObject = nullptr;
-    if (Rigidbody* rb = self.attachedRigidbody())
-        if (rb->gameObject() != own) bodyObject = rb->gameObject();
-    Ref<Collider> otherRef(&other);
-    for (GameObject* go : {own, bodyObject}) {
-        if (!go || go->destroyRequested() || !go->activeInHierarchy()) continue;
-        std::vector<Ref<Component>> targets;
-        for (const auto& c : go->components()) targets.emplace_back(c.get());
-        for (const Ref<Component>& ref : targets) {
-            Component* c = ref.get();
-            Collider* o = otherRef.get();
-            if (!o) return;
-            if (!c || !c->isActiveAndEnabled() || c->destroyRequested()) continue;
-            if (enter)
-                c->OnTriggerEnter(*o);
-            else
-                c->OnTriggerExit(*o);
-        }
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- PhysicsWorld
 
@@ -627,54 +595,7 @@ void PhysicsWorld::Step(float dt) {
     w.FindTouchingPairs();
     w.stepping = false;
 
-    // Exits first (a block that leaves one trigger and enters another ends held by the second),
-    // each in pair order. Hooks may add or remove colliders: every pair is checked again
-    // against the live set before it is told.
-    std::vector<uint64_t> exits, enters;
-    std::set_difference(w.pairs.begin(), w.pairs.end(), w.found.begin(), w.found.end(), std::back_inserter(exits));
-    std::set_difference(w.found.begin(), w.found.end(), w.pairs.begin(), w.pairs.end(), std::back_inserter(enters));
-    auto lookup = [&](uint32_t serial) -> ColliderEntry* {
-        auto it = w.bySerial.find(serial);
-        return it == w.bySerial.end() ? nullptr : it->second;
-    };
-    for (uint64_t key : exits) {
-        auto it = std::lower_bound(w.pairs.begin(), w.pairs.end(), key);
-        if (it == w.pairs.end() || *it != key) continue;
-        w.pairs.erase(it);
-        ColliderEntry* a = lookup(static_cast<uint32_t>(key >> 32));
-        ColliderEntry* b = lookup(static_cast<uint32_t>(key));
-        if (!a || !b) continue;
-        Collider* ca = a->collider;
-        Collider* cb = b->collider;
-        Ref<Collider> rb(cb);
-        Tell(*ca, *cb, false);
-        if (rb) Tell(*cb, *ca, false);
-    }
-    for (uint64_t key : enters) {
-        ColliderEntry* a = lookup(static_cast<uint32_t>(key >> 32));
-        ColliderEntry* b = lookup(static_cast<uint32_t>(key));
-        if (!a || !b) continue;
-        auto it = std::lower_bound(w.pairs.begin(), w.pairs.end(), key);
-        if (it != w.pairs.end() && *it == key) continue;
-        w.pairs.insert(it, key);
-        Collider* ca = a->collider;
-        Collider* cb = b->collider;
-        Ref<Collider> ra(ca), rb(cb);
-        // Once a pair's enter has begun, both sides hear it, even when the first side's hook
-        // takes one of them out (a coin that hides itself is still the runner's coin); the
-        // exit that removal owes the other side waits until both have heard the enter.
-        w.deliveringKey = key;
-        Tell(*ca, *cb, true);
-        if (rb && ra) Tell(*cb, *ca, true);
-        w.deliveringKey = 0;
-        std::vector<std::pair<uint32_t, Ref<Collider>>> owed;
-        owed.swap(w.owedExits);
-        for (auto& [survivor, leaving] : owed) {
-            ColliderEntry* stays = lookup(survivor);
-            if (stays && leaving && !stays->collider->gameObject()->destroyRequested())
-                Tell(*stays->collider, *leaving.get(), false);
-        }
-    }
+    w.events.Update(w.found, w.lookup);
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component& c) {
@@ -710,29 +631,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
     w.colliders.erase(it);
 
     // Every pair it was in ends now; only the side that stays is told.
-    std::vector<uint32_t> others;
-    for (auto p = w.pairs.begin(); p != w.pairs.end();) {
-        const uint32_t a = static_cast<uint32_t>(*p >> 32), b = static_cast<uint32_t>(*p);
-        if (a == serial || b == serial) {
-            others.push_back(a == serial ? b : a);
-            p = w.pairs.erase(p);
-        } else {
-            ++p;
-        }
-    }
-    if (!notify) return;
-    Ref<Collider> leaving(&c);
-    for (uint32_t other : others) {
-        if (w.deliveringKey == Impl::PairKey(serial, other)) {
-            w.owedExits.emplace_back(other, leaving);
-            continue;
-        }
-        auto found = w.bySerial.find(other);
-        if (found == w.bySerial.end() || !leaving) continue;
-        Collider& stays = *found->second->collider;
-        if (stays.gameObject()->destroyRequested()) continue;
-        Tell(stays, c, false);
-    }
+    w.events.ColliderLeft(serial, c, notify, w.lookup);
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
