@@ -195,6 +195,7 @@ TEST_F(PhysicsTest, MovePositionForBothKinds) {
         Steps(1);
         rb->MovePosition({2, 3, 4});
         EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 0)) << "not before the step";
+        EXPECT_FALSE(Physics::CheckSphere({9, 9, 9}, 0.1f));   // a query in between changes nothing
         Steps(1);
         EXPECT_NEAR(glm::length(go->transform()->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;
         EXPECT_NEAR(glm::length(rb->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;

@@ -431,15 +431,15 @@ struct PhysicsWorld::Impl {
         const bool teleported = p != b.lastPos || q != b.lastRot;
         Vector3 targetPos = p;
         Quaternion targetRot = q;
-        b.movedByCall = b.hasMovePos || b.hasMoveRot;
+        const bool moveNow = b.hasMovePos || b.hasMoveRot;
         if (b.hasMovePos) targetPos = b.movePos;
         if (b.hasMoveRot) targetRot = b.moveRot;
         b.hasMovePos = b.hasMoveRot = false;
-        if (!teleported && !b.movedByCall) return;
-        if (!UsablePose(targetPos, targetRot, Vector3(1.0f), *b.rigidbody, b.warnedNotFinite)) {
-            b.movedByCall = false;
-            return;
-        }
+        if (!teleported && !moveNow) return;
+        if (!UsablePose(targetPos, targetRot, Vector3(1.0f), *b.rigidbody, b.warnedNotFinite)) return;
+        // A query between steps may apply the move early; the transform still learns of it
+        // after the step.
+        if (moveNow) b.movedByCall = true;
         const btTransform target = ToBtTransform(targetPos, targetRot);
         if (b.kinematic) {
             // The previous pose stays as the interpolation pose: Bullet derives the velocity
