@@ -162,6 +162,18 @@ TEST_F(PhysicsTest, ForceModes) {
         EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << c.what << ": a force lasts one step";
         Destroy(go);
     }
+    // A mass that is not positive is reported once and replaced by 1 g.
+    LogCapture capture;
+    GameObject* go = GameObject::Create("Weightless");
+    go->transform()->SetPosition({-10, 0, 0});
+    go->AddComponent<SphereCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->mass = -1.0f;
+    Steps(1);
+    rb->AddForce({0.001f, 0, 0}, ForceMode::IMPULSE);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+    EXPECT_TRUE(capture.Contains(LogLevel::WARNING, "mass -1"));
 }
 
 // Fields changed at run time take effect at the next step: a kinematic body made dynamic falls.

@@ -59,6 +59,7 @@ struct BodyEntry {
     Quaternion lastRot{1, 0, 0, 0};
     bool hasMovePos = false, hasMoveRot = false, movedByCall = false;
     bool warnedNotFinite = false;
+    bool warnedMass = false;
     btTransform preStep = btTransform::getIdentity();   // the pose Bullet started the step from
     Vector3 movePos{0.0f};
     Quaternion moveRot{1, 0, 0, 0};
@@ -376,7 +377,11 @@ struct PhysicsWorld::Impl {
             b.mass = -1.0f;
             readd = true;
         }
-        const float mass = rb.mass > 0.0f ? rb.mass : 0.001f;
+        const float mass = rb.mass > 0.0f && std::isfinite(rb.mass) ? rb.mass : 0.001f;
+        if (mass != rb.mass && !b.warnedMass) {
+            Log::Warning("rigid body on '{}': mass {} is not a positive number; 0.001 is used", rb.name(), rb.mass);
+            b.warnedMass = true;
+        }
         if (mass != b.mass) {
             b.mass = mass;
             if (b.kinematic) {
@@ -706,7 +711,7 @@ void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, const Vector3& v) {
 
 void PhysicsWorld::AddBodyForce(Rigidbody& rb, const Vector3& f, ForceMode mode) {
     btRigidBody& body = *rb.entry_->body;
-    const float mass = rb.mass > 0.0f ? rb.mass : 0.001f;
+    const float mass = rb.mass > 0.0f && std::isfinite(rb.mass) ? rb.mass : 0.001f;
     switch (mode) {
         case ForceMode::FORCE: body.applyCentralForce(ToBt(f)); break;
         case ForceMode::ACCELERATION: body.applyCentralForce(ToBt(f * mass)); break;

@@ -3,6 +3,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
+#include <cmath>
+
 namespace dv {
 
 Rigidbody::~Rigidbody() {
@@ -43,7 +45,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         return;
     }
     // Before the body joins, only the instant kinds can be kept (as a velocity).
-    const float m = mass > 0.0f ? mass : 0.001f;
+    const float m = mass > 0.0f && std::isfinite(mass) ? mass : 0.001f;
     if (mode == ForceMode::IMPULSE) pendingVelocity_ += force / m;
     if (mode == ForceMode::VELOCITY_CHANGE) pendingVelocity_ += force;
 }
