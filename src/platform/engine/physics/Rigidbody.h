@@ -68,7 +68,7 @@ class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 
-    float mass = 1.0f;          // kilograms; values at or below 0 are treated as 0.001
+    float mass = 1.0f;          // kilograms; a value that is not positive is reported and 0.001 used
     float drag = 0.0f;          // fraction of linear velocity lost per second, 0 ... 1
     float angularDrag = 0.05f;  // fraction of angular velocity lost per second, 0 ... 1
     bool useGravity = true;
