@@ -1,0 +1,298 @@
+// The run scene's death screen: the save-me offer and the results, with the friends tabs,
+// the double-coins offer, restart and menu, and the not-enough window.
+#include "content/run/RunSceneParts.h"
+
+#include "ads/AdsManager.h"
+#include "content/anim/Controllers.h"
+#include "content/presentation/StatePanels.h"
+#include "content/ui/Icons.h"
+#include "content/ui/ResultPanels.h"
+#include "content/ui/ScreenMotion.h"
+#include "content/ui/ScreenStates.h"
+#include "content/ui/UiKit.h"
+#include "frontend/UI.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/animation/Animator.h"
+#include "platform/engine/ui/Ui.h"
+#include "run/GameManager.h"
+
+namespace content {
+
+namespace {
+
+using namespace content::ui;
+using dv::GameObject;
+using dv::Vector2;
+using dv::ui::RectTransform;
+using dv::ui::TextAlignment;
+
+constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, BOTTOM{0.5f, 0.0f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
+
+// Where the results card stands (fractions of the screen) and its size; the character's
+// portrait stands in the left quarter of the view, beside it.
+constexpr Vector2 CARD_AT{0.63f, 0.555f};
+constexpr Vector2 CARD_SIZE{820.0f, 690.0f};
+
+dv::ui::Slider* Bar(const std::string& name, dv::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                    dv::Color fillColor) {
+    const Icons& icons = Icons::Get();
+    auto* box = Box(name, parent, anchor, at, size);
+    Picture(box, icons.bar, {0.05f, 0.07f, 0.16f, 0.75f}, true);
+    auto* fill = FillBox("Fill", FillBox("Fill Area", box->transform(), 6.0f)->transform());
+    Picture(fill, icons.bar, fillColor, true);
+    auto* slider = box->gameObject()->AddComponent<dv::ui::Slider>();
+    slider->fillRect = fill;
+    slider->interactable = false;
+    slider->colors.disabledColor = Palette::WHITE;
+    return slider;
+}
+
+// A window over a dark backdrop with a title, a message and a close button; inactive.
+GameObject* Window(const std::string& name, dv::Transform* parent, const std::string& title, const std::string& message,
+                   dv::ui::Button** close) {
+    const Icons& icons = Icons::Get();
+    auto* screen = FillBox(name, parent);
+    Picture(screen, nullptr, Palette::BACKDROP, false, true);
+    auto* card = Box("Card", screen->transform(), CENTER, {0.0f, 0.0f}, {760.0f, 470.0f});
+    Picture(card, icons.panel, Palette::CARD, true);
+    Label(Box("Title", card->transform(), TOP, {0.0f, -34.0f}, {680.0f, 90.0f}), title, 64.0f, Palette::WHITE);
+    Label(Box("Message", card->transform(), CENTER, {0.0f, 20.0f}, {660.0f, 150.0f}), message, 38.0f, Palette::MUTED,
+          TextAlignment::MiddleCenter, false);
+    auto ok = MakeButton("CloseButton", card->transform(), BOTTOM, {0.0f, 100.0f}, {320.0f, 116.0f}, Palette::BLUE,
+                         "OK", nullptr, 54.0f);
+    *close = ok.button;
+    screen->gameObject()->SetActive(false);
+    return screen->gameObject();
+}
+
+// One line of the results: an icon, a caption, the counted number and its record crown.
+struct ResultRow {
+    RectTransform* box = nullptr;
+    dv::ui::Text* value = nullptr;
+    GameObject* crown = nullptr;
+};
+ResultRow Row(const std::string& name, dv::Transform* parent, float y, std::shared_ptr<dv::Sprite> icon,
+              const std::string& caption, float valueSize) {
+    const Icons& icons = Icons::Get();
+    ResultRow row;
+    row.box = Box(name, parent, TOP, {0.0f, y}, {700.0f, 84.0f});
+    Picture(row.box, icons.pill, {0.05f, 0.07f, 0.18f, 0.45f}, true);
+    float textLeft = 34.0f;
+    if (icon) {
+        Picture(Box("Icon", row.box->transform(), LEFT, {18.0f, 0.0f}, {66.0f, 66.0f}, LEFT), std::move(icon),
+                Palette::WHITE);
+        textLeft = 100.0f;
+    }
+    Label(Box("Caption", row.box->transform(), LEFT, {textLeft, 0.0f}, {300.0f, 70.0f}, LEFT), caption, 40.0f,
+          Palette::MUTED, TextAlignment::MiddleLeft);
+    row.value = Label(Box("Value", row.box->transform(), RIGHT, {-96.0f, 0.0f}, {300.0f, 76.0f}, RIGHT), "0", valueSize,
+                      Palette::WHITE, TextAlignment::MiddleRight);
+    auto* crown = Box("Crown", row.box->transform(), RIGHT, {-18.0f, 4.0f}, {68.0f, 68.0f}, RIGHT);
+    Picture(crown, icons.crown, Palette::WHITE);
+    crown->gameObject()->SetActive(false);
+    row.crown = crown->gameObject();
+    return row;
+}
+
+void BuildSaveMe(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, AdsManager* ads) {
+    GameManager& gm = *b.gm;
+    const Icons& icons = Icons::Get();
+    // The panel the animator shows; the run controller hides the inner save-me screen on
+    // its own (no-ads builds), which the animator's showing must not undo.
+    auto* holder = FillBox("SaveMePanel", screen);
+    holder->gameObject()->SetActive(false);
+    panels.Show({"Death Screen SaveMe"}, holder->gameObject());
+
+    auto* card = Box("SaveMeScreen", holder->transform(), CENTER, {0.0f, 0.0f}, {860.0f, 780.0f});
+    Picture(card, icons.panel, Palette::CARD, true);
+    gm.saveMeScreen = card->gameObject();
+    gm.saveCharacterText =
+        Label(Box("SaveCharacter", card->transform(), TOP, {0.0f, -30.0f}, {800.0f, 120.0f}), "Save me!", 92.0f,
+              Palette::WHITE);
+    Label(Box("Hint", card->transform(), TOP, {0.0f, -150.0f}, {780.0f, 56.0f}),
+          "Watch a short video to keep this run going", 36.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
+    gm.saveMeBar = Bar("SaveMeBar", card->transform(), TOP, {0.0f, -232.0f}, {700.0f, 50.0f}, Palette::GOLD);
+
+    auto revive = MakeButton("ReviveButton", card->transform(), TOP, {0.0f, -324.0f}, {560.0f, 160.0f}, Palette::GREEN,
+                             "Revive", icons.heart, 70.0f);
+    if (ads) revive.button->onClick.AddListener(ads, &AdsManager::ShowAd);
+    gm.reSpwanButton = revive.box->gameObject();
+    // The revives left, as a badge on the button's corner.
+    auto* badge = Box("RevivesLeft", revive.box->transform(), {1.0f, 1.0f}, {16.0f, 22.0f}, {84.0f, 84.0f});
+    Picture(badge, icons.pill, Palette::RED, true);
+    gm.reviveAmountText = Label(FillBox("Count", badge->transform()), "5", 50.0f, Palette::WHITE);
+    Label(Box("RevivesCaption", card->transform(), TOP, {0.0f, -510.0f}, {600.0f, 50.0f}), "revives left this run",
+          30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
+
+    auto skip = MakeButton("SkipButton", card->transform(), BOTTOM, {0.0f, 60.0f}, {340.0f, 104.0f},
+                           Palette::CARD_LIGHT, "No thanks", nullptr, 44.0f);
+    skip.button->onClick.AddListener(b.gm, &GameManager::MoveToGameOverScreen);
+}
+
+// The Results and Friends tabs above the card, selected through the scene's UI.
+void BuildTabs(dv::Transform* card, UI* ui, GameObject* resultsPage, GameObject* friendsPage) {
+    const char* names[] = {"Results", "Friends"};
+    for (int i = 0; i < 2; ++i) {
+        auto tab = MakeButton(std::string("Tab") + names[i], card, TOP, {-150.0f + 300.0f * i, 52.0f}, {280.0f, 92.0f},
+                              Palette::BLUE, names[i], nullptr, 44.0f);
+        // The open tab is the one that cannot be pressed: it shows bright, the others dim.
+        tab.button->colors.disabledColor = Palette::WHITE;
+        tab.button->colors.normalColor = {0.5f, 0.55f, 0.68f, 1.0f};
+        tab.button->colors.highlightedColor = {0.6f, 0.65f, 0.78f, 1.0f};
+        tab.button->colors.pressedColor = {0.45f, 0.5f, 0.62f, 1.0f};
+        if (ui) {
+            ui->TabsFriends.push_back(tab.box->gameObject());
+            dv::Ref<UI> target = ui;
+            tab.button->onClick.AddListener([target, i] {
+                if (UI* u = target.get()) u->ClickTabsFriends(i);
+            });
+        }
+        const bool open = i == 0;
+        tab.button->interactable = !open;
+        tab.label->color = open ? Palette::WHITE : Palette::MUTED;
+    }
+    if (ui) ui->PanelsFriends = {resultsPage, friendsPage};
+    friendsPage->SetActive(false);
+}
+
+void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, AdsManager* ads, UI* ui) {
+    GameManager& gm = *b.gm;
+    const Icons& icons = Icons::Get();
+    auto* results = FillBox("ResultsPanel", screen);
+    results->gameObject()->SetActive(false);
+    panels.Show({"Death Screen GameOver"}, results->gameObject());
+
+    Label(Box("Title", results->transform(), {CARD_AT.x, 1.0f}, {0.0f, -22.0f}, {820.0f, 100.0f}, TOP), "Game over",
+          84.0f, Palette::WHITE);
+
+    // The card: its background turns gold-edged on a new record.
+    auto* card = Box("StatsCard", results->transform(), CARD_AT, {0.0f, 0.0f}, CARD_SIZE, CENTER);
+    gm.statsSprite = {ResultPanels::Normal(), ResultPanels::Record()};
+    gm.statsBackGround = Picture(card, gm.statsSprite[0], Palette::WHITE, true);
+
+    auto* page = FillBox("ResultsTab", card->transform());
+    // The score leads, large.
+    Label(Box("ScoreCaption", page->transform(), TOP, {0.0f, -62.0f}, {600.0f, 50.0f}), "Score", 40.0f, Palette::MUTED);
+    auto* scoreBox = Box("Score", page->transform(), TOP, {0.0f, -108.0f}, {600.0f, 130.0f});
+    gm.deathScreenBestScore = Label(scoreBox, "0", 120.0f, Palette::GOLD);
+    auto* scoreCrown = Box("ScoreCrown", page->transform(), TOP, {-250.0f, -118.0f}, {104.0f, 104.0f});
+    Picture(scoreCrown, icons.crown, Palette::WHITE);
+    scoreCrown->gameObject()->SetActive(false);
+    gm.scoreCrown = scoreCrown->gameObject();
+
+    ResultRow distance = Row("DistanceRow", page->transform(), -262.0f, nullptr, "Distance", 56.0f);
+    gm.deathScreenDistance = distance.value;
+    gm.meterCrown = distance.crown;
+    ResultRow coins = Row("CoinsRow", page->transform(), -356.0f, icons.coin, "Coins", 56.0f);
+    gm.deathScreenCoins = coins.value;
+    // The doubled coins float beside the count, and a handful of coins fly up from it.
+    auto* plus = Box("DoubleCoinFloat", coins.box->transform(), LEFT, {200.0f, 0.0f}, {180.0f, 70.0f}, LEFT);
+    gm.doubleCoinFloatText = Label(plus, "+ 0", 44.0f, Palette::GOLD, TextAlignment::MiddleLeft);
+    plus->gameObject()->SetActive(false);
+    auto* burst = Box("CoinsAnim", coins.box->transform(), CENTER, {120.0f, 0.0f}, {10.0f, 10.0f});
+    const Vector2 spots[] = {{-90, 0}, {-30, 14}, {30, -6}, {90, 10}, {0, 24}, {-60, -16}, {60, -20}};
+    for (size_t i = 0; i < std::size(spots); ++i)
+        Picture(Box("Coin" + std::to_string(i), burst->transform(), CENTER, spots[i], {58.0f, 58.0f}), icons.coin,
+                Palette::WHITE);
+    burst->gameObject()->AddComponent<CoinBurst>();
+    burst->gameObject()->SetActive(false);
+    gm.coinsAnimObj = burst->gameObject();
+
+    ResultRow infected = Row("InfectedRow", page->transform(), -450.0f, icons.infected, "Infected", 56.0f);
+    gm.deathScreenInfected = infected.value;
+    gm.infectedCrown = infected.crown;
+    ResultRow total = Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f);
+    gm.deathScreenInfectedTotal = total.value;
+    total.value->color = Palette::MUTED;
+
+    // Friends: nothing to compare with until players can sign in.
+    auto* friends = FillBox("FriendsTab", card->transform());
+    Picture(Box("Trophy", friends->transform(), TOP, {0.0f, -90.0f}, {150.0f, 150.0f}), icons.trophy, Palette::WHITE);
+    Label(Box("Title", friends->transform(), TOP, {0.0f, -260.0f}, {700.0f, 90.0f}), "Friends", 64.0f, Palette::WHITE);
+    Label(Box("Message", friends->transform(), TOP, {0.0f, -360.0f}, {680.0f, 200.0f}),
+          "Signing in comes in a later update. Then your friends' best runs show up here.", 38.0f, Palette::MUTED,
+          TextAlignment::UpperCenter, false);
+    BuildTabs(card->transform(), ui, page->gameObject(), friends->gameObject());
+
+    // Restart and menu under the card; the menu restarts the run until the menu exists.
+    const float buttonsY = 150.0f;
+    auto restart = MakeButton("RestartButton", results->transform(), {CARD_AT.x, 0.0f}, {-180.0f, buttonsY},
+                              {380.0f, 136.0f}, Palette::GREEN, "Restart", icons.restart, 58.0f);
+    restart.button->onClick.AddListener(b.gm, &GameManager::DeathScreenRestart);
+    auto menu = MakeButton("MenuButton", results->transform(), {CARD_AT.x, 0.0f}, {210.0f, buttonsY}, {320.0f, 136.0f},
+                           Palette::BLUE, "Menu", icons.home, 58.0f);
+    menu.button->onClick.AddListener(b.gm, &GameManager::OpenMainMenu);
+    Label(Box("MenuNote", results->transform(), {CARD_AT.x, 0.0f}, {0.0f, 44.0f}, {820.0f, 50.0f}),
+          "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
+
+    // The character's side: the portrait stands in the view, his name under him and the
+    // double-coins offer below that.
+    auto* name = Box("CharacterName", results->transform(), {0.22f, 0.0f}, {0.0f, 300.0f}, {440.0f, 96.0f});
+    Picture(name, icons.pill, Palette::SHADE, true);
+    gm.deathScreenCharNameText = Label(FillBox("Text", name->transform()), "", 54.0f, Palette::WHITE);
+    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), {0.22f, 0.0f}, {0.0f, buttonsY}, {480.0f, 136.0f},
+                          Palette::ORANGE, "Double coins", icons.coin, 50.0f);
+    if (ads) dbl.button->onClick.AddListener(ads, &AdsManager::DoubleCoinAd);
+    auto* adTag = Box("AdTag", dbl.box->transform(), {1.0f, 1.0f}, {10.0f, 24.0f}, {92.0f, 60.0f});
+    Picture(adTag, icons.pill, Palette::RED, true);
+    Picture(FillBox("Play", adTag->transform(), 10.0f), icons.play, Palette::WHITE);
+    gm.doubcoinButton = dbl.box->gameObject();
+
+    if (!b.portraitSpot && !gm.renderScreenObject) {
+        // No portrait in this scene: an empty stand-in keeps the results' switch harmless.
+        GameObject* stand = GameObject::Create("Portrait placeholder", results->transform());
+        stand->SetActive(false);
+        gm.renderScreenObject = stand;
+    }
+}
+
+}  // namespace
+
+void BuildDeathScreen(RunSceneBuild& b, dv::ui::Canvas& canvas) {
+    GameManager& gm = *b.gm;
+    AdsManager* ads = dv::FindObjectOfType<AdsManager>();
+    UI* ui = canvas.gameObject()->GetComponent<UI>();
+
+    auto* screen = FillBox("DeathScreen", canvas.transform());
+    Picture(screen, nullptr, Palette::BACKDROP, false, true);
+    auto* anim = screen->gameObject()->AddComponent<dv::Animator>();
+    anim->SetController(Controllers::DeathScreen());
+    // A revive hides the screen; its state (save-me after a revive) must survive that.
+    anim->keepStateOnDisable = true;
+    // Before the panels look at the state: shown, the screen leaves the default state for
+    // the save-me offer (the run controller plays the results itself when none is possible).
+    auto* leave = screen->gameObject()->AddComponent<LeaveState>();
+    leave->animator = anim;
+    leave->from = "Death Screen idle";
+    leave->to = "Death Screen SaveMe";
+    auto* panels = screen->gameObject()->AddComponent<StatePanels>();
+    panels->animator = anim;
+    panels->slideFrom = {0.0f, -140.0f};
+    panels->slideSeconds = 0.3f;
+    gm.deathScreen = screen->gameObject();
+    gm.deathAnim = anim;
+
+    BuildSaveMe(b, screen->transform(), *panels, ads);
+    BuildResults(b, screen->transform(), *panels, ads, ui);
+
+    dv::ui::Button* close = nullptr;
+    gm.notEnoughScreen = Window("NotEnoughScreen", screen->transform(), "Not enough coins",
+                                "Collect more coins on your runs, then try again.", &close);
+    close->onClick.AddListener(b.gm, &GameManager::CloseNotEnoughScreen);
+
+    // The ad player's "no video" message, unless the scene already has one.
+    if (ads && !ads->errorWindowMenu) {
+        dv::ui::Button* ok = nullptr;
+        GameObject* window = Window("AdErrorWindow", screen->transform(), "No video right now",
+                                    "Please try again in a moment.", &ok);
+        dv::Ref<GameObject> target = window;
+        ok->onClick.AddListener([target] {
+            if (GameObject* w = target.get()) w->SetActive(false);
+        });
+        ads->errorWindowMenu = window;
+    }
+
+    screen->gameObject()->SetActive(false);
+}
+
+}  // namespace content

@@ -1,0 +1,362 @@
+// The run scene's screens as the content builds them: every screen field of the run
+// controller wired, the controls doing their operations when pressed through the UI, the
+// fear bar's warnings, and offscreen pictures of the HUD, the save-me offer and the results.
+#include "achievements/AchievementManager.h"
+#include "achievements/AchievementNotifictionController.h"
+#include "ads/AdsManager.h"
+#include "content/Scenes.h"
+#include "content/ui/ResultPanels.h"
+#include "content/ui/ScreenMotion.h"
+#include "frontend/UI.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/animation/Animator.h"
+#include "platform/engine/ui/Ui.h"
+#include "platform/render/Font.h"
+#include "platform/render/GameLoop.h"
+#include "platform/render/SceneDrawer.h"
+#include "platform/services/ads/ScriptedAdService.h"
+#include "run/FearSystem.h"
+#include "run/GameManager.h"
+#include "run/MeterNotifictionController.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using dv::GameObject;
+
+class RunScreensTest : public dv::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        dv::AdService::SetCurrent(ads);
+        dv::Screen::SetSize(1280, 720);
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        Step(3);
+        gm = GameManager::instance.get();
+        ASSERT_TRUE(gm);
+    }
+    void TearDown() override {
+        dv::Time::SetTimeScale(1.0f);
+        EngineFixture::TearDown();
+        dv::AdService::SetCurrent(nullptr);
+    }
+
+    // Any object of the scene by name, active or not.
+    static GameObject* Named(const std::string& name) {
+        GameObject* found = nullptr;
+        for (const auto& go : dv::Engine::Current().objects())
+            if (go->name == name && !found) found = go.get();
+        return found;
+    }
+    static bool Shown(const std::string& name) {
+        GameObject* go = Named(name);
+        return go && go->activeInHierarchy();
+    }
+
+    // A tap at the centre of the named control, through the pointer and the UI's hit test.
+    void Tap(const std::string& name) {
+        GameObject* go = Named(name);
+        ASSERT_TRUE(go) << name;
+        ASSERT_TRUE(go->activeInHierarchy()) << name << " is not on screen";
+        const dv::ui::Rect r = dv::ui::RectTransform::Of(go)->WorldRect();
+        const dv::Vector2 centre = r.center();
+        dv::ui::Graphic* hit = dv::ui::EventSystem::HitTest(centre);
+        ASSERT_TRUE(hit) << name << ": nothing takes the pointer at its centre";
+        EXPECT_TRUE(hit->transform()->IsChildOf(go->transform()) || hit->gameObject() == go)
+            << name << " is covered by " << hit->gameObject()->name;
+        PointerDown(centre);
+        Step();
+        PointerUp();
+        Step();
+    }
+
+    // Ends the life and waits for the save-me offer.
+    void Die() {
+        gm->HitHazard();
+        Simulate(gm->deathScreenDelay + 1.0);
+    }
+
+    std::shared_ptr<dv::ScriptedAdService> ads = std::make_shared<dv::ScriptedAdService>();
+    GameManager* gm = nullptr;
+};
+
+TEST_F(RunScreensTest, EveryScreenFieldIsWired) {
+    EXPECT_TRUE(gm->tapMessage && gm->coinsText && gm->distanceText && gm->infectedText);
+    EXPECT_TRUE(gm->fadeScreen && gm->inGameScreen && gm->meterNotifictionController);
+    EXPECT_TRUE(gm->renderScreenObject && gm->deathScreen && gm->deathAnim);
+    EXPECT_TRUE(gm->deathScreenCoins && gm->deathScreenDistance && gm->deathScreenInfected &&
+                gm->deathScreenInfectedTotal && gm->deathScreenBestScore && gm->reviveAmountText &&
+                gm->saveCharacterText && gm->deathScreenCharNameText && gm->doubleCoinFloatText);
+    EXPECT_TRUE(gm->meterCrown && gm->infectedCrown && gm->scoreCrown && gm->doubcoinButton && gm->coinsAnimObj);
+    EXPECT_TRUE(gm->saveMeBar && gm->statsBackGround && gm->saveMeScreen && gm->notEnoughScreen && gm->reSpwanButton);
+    EXPECT_TRUE(gm->pauseScreen && gm->pauseButton);
+    ASSERT_EQ(gm->statsSprite.size(), 2u);
+    EXPECT_EQ(gm->statsSprite[1], content::ResultPanels::Record());
+    EXPECT_EQ(gm->statsBackGround->sprite, gm->statsSprite[0]);
+    EXPECT_TRUE(gm->deathAnim->keepStateOnDisable);
+    EXPECT_EQ(gm->deathAnim->gameObject(), gm->deathScreen.get());
+
+    FearSystem* fear = FearSystem::instance.get();
+    ASSERT_TRUE(fear);
+    EXPECT_TRUE(fear->fearBar && fear->anim && fear->notifyAnim);
+    EXPECT_FLOAT_EQ(fear->fearBar->maxValue(), fear->maxValue);
+    EXPECT_GT(fear->fearBar->value(), 0.0f) << "the bar starts filled";
+
+    AchievementManager* am = AchievementManager::instance.get();
+    ASSERT_TRUE(am);
+    EXPECT_TRUE(am->achievementNotifictionController);
+    ASSERT_TRUE(UI::instance);
+    EXPECT_FALSE(UI::instance->isMainScreen);
+    EXPECT_EQ(UI::instance->TabsFriends.size(), 2u);
+    EXPECT_EQ(UI::instance->PanelsFriends.size(), 2u);
+
+    // What is on screen before the first touch: the HUD with zeros, the prompt, no pause or
+    // death screen; the distance label as the run controller sets it at scene start.
+    EXPECT_TRUE(Shown("InGameScreen") && Shown("TapMessage") && Shown("PauseButton"));
+    EXPECT_FALSE(gm->pauseScreen->activeSelf());
+    EXPECT_FALSE(gm->deathScreen->activeSelf());
+    EXPECT_EQ(gm->distanceText->text(), "0M");
+    EXPECT_EQ(gm->coinsText->text(), "0");
+    EXPECT_FALSE(gm->meterCrown->activeSelf() || gm->infectedCrown->activeSelf() || gm->scoreCrown->activeSelf());
+    // The fade-in clears and switches itself off.
+    Simulate(1.2);
+    EXPECT_FALSE(gm->fadeScreen->activeSelf());
+}
+
+TEST_F(RunScreensTest, PauseScreenButtons) {
+    Tap("PauseButton");
+    EXPECT_EQ(dv::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Shown("PauseScreen"));
+    Tap("ResumeButton");
+    EXPECT_EQ(dv::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Shown("PauseScreen"));
+    EXPECT_TRUE(gm->canMove);
+
+    Tap("PauseButton");
+    ASSERT_TRUE(Shown("PauseMenuButton"));
+    dv::Ref<GameManager> old = gm;
+    Tap("PauseMenuButton");
+    Step(2);
+    EXPECT_FALSE(old) << "the menu action reloads the run while there is no menu scene";
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(dv::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(Shown("TapMessage")) << "a fresh run waits for the first touch";
+}
+
+TEST_F(RunScreensTest, SaveMeOfferRevivesThroughTheAdAndSkipShowsTheResults) {
+    Step(5);
+    Die();
+    ASSERT_TRUE(gm->deathScreen->activeSelf());
+    EXPECT_FALSE(Shown("InGameScreen"));
+    EXPECT_TRUE(Shown("SaveMeScreen")) << "state " << gm->deathAnim->currentStateName();
+    EXPECT_FALSE(Shown("ResultsPanel"));
+    EXPECT_EQ(gm->reviveAmountText->text(), "5");
+    EXPECT_NE(gm->saveCharacterText->text().find("Save "), std::string::npos);
+
+    Tap("ReviveButton");
+    Step(2);
+    EXPECT_EQ(ads->shows.size(), 1u);
+    EXPECT_FALSE(gm->deathScreen->activeSelf()) << "a watched ad revives the runner";
+    EXPECT_TRUE(Shown("InGameScreen") && Shown("PauseButton"));
+    EXPECT_TRUE(gm->canMove);
+
+    // The second death: the offer again with one revive fewer; skipping it opens the results.
+    Simulate(0.5);
+    Die();
+    ASSERT_TRUE(Shown("SaveMeScreen")) << "state " << gm->deathAnim->currentStateName();
+    EXPECT_EQ(gm->reviveAmountText->text(), "4");
+    Tap("SkipButton");
+    Step(2);
+    EXPECT_EQ(gm->deathAnim->currentStateName(), "Death Screen GameOver");
+    EXPECT_FALSE(Shown("SaveMeScreen"));
+    EXPECT_TRUE(Shown("ResultsPanel"));
+    EXPECT_TRUE(gm->renderScreenObject->activeSelf());
+}
+
+TEST_F(RunScreensTest, ResultsControls) {
+    gm->runCoins = 40;  // enough for the double-coins offer
+    Die();
+    Tap("SkipButton");
+    Simulate(1.9 + 1.0);
+    EXPECT_EQ(gm->deathScreenCoins->text(), "40");
+    EXPECT_TRUE(Shown("ResultsTab"));
+    EXPECT_FALSE(Shown("FriendsTab"));
+
+    // The friends tabs switch pages; the open tab cannot be pressed again.
+    Tap("TabFriends");
+    EXPECT_TRUE(Shown("FriendsTab"));
+    EXPECT_FALSE(Shown("ResultsTab"));
+    EXPECT_FALSE(Named("TabFriends")->GetComponent<dv::ui::Button>()->interactable);
+    Tap("TabResults");
+    EXPECT_TRUE(Shown("ResultsTab"));
+
+    // Double coins through a watched ad.
+    Tap("DoubleCoinsButton");
+    Step(2);
+    EXPECT_EQ(gm->runCoins, 80);
+    EXPECT_FALSE(Shown("DoubleCoinsButton"));
+    EXPECT_TRUE(Shown("DoubleCoinFloat"));
+    EXPECT_EQ(gm->doubleCoinFloatText->text(), "+ 40");
+    EXPECT_TRUE(Shown("CoinsAnim"));
+    Simulate(2.0);
+    EXPECT_FALSE(Shown("CoinsAnim")) << "the coin burst plays once and goes";
+    EXPECT_EQ(gm->deathScreenCoins->text(), "80");
+
+    // The not-enough window closes with its button.
+    gm->notEnoughScreen->SetActive(true);
+    Step();
+    Tap("CloseButton");
+    EXPECT_FALSE(gm->notEnoughScreen->activeSelf());
+
+    for (const char* button : {"RestartButton", "MenuButton"}) {
+        SCOPED_TRACE(button);
+        if (!GameManager::instance->deathScreen->activeSelf()) {
+            gm = GameManager::instance.get();
+            Die();
+            Tap("SkipButton");
+        }
+        dv::Ref<GameManager> old = GameManager::instance;
+        Tap(button);
+        Step(2);
+        EXPECT_FALSE(old) << "a new run";
+        ASSERT_TRUE(GameManager::instance);
+    }
+}
+
+TEST_F(RunScreensTest, NoDoubleCoinsOfferForTenCoins) {
+    gm->runCoins = 10;
+    Die();
+    Tap("SkipButton");
+    Step(2);
+    EXPECT_FALSE(Shown("DoubleCoinsButton"));
+    EXPECT_TRUE(Shown("RestartButton"));
+}
+
+TEST_F(RunScreensTest, FearBarWarningsShow) {
+    FearSystem* fear = FearSystem::instance.get();
+    auto* look = fear->fearBar->gameObject()->GetComponent<content::FearBarLook>();
+    ASSERT_TRUE(look);
+    gm->canMove = true;
+    struct Case {
+        float value;
+        content::FearBarLook::Level level;
+        bool banner;
+    };
+    for (Case c : {Case{80.0f, content::FearBarLook::Level::Calm, false}, Case{50.0f, content::FearBarLook::Level::Warn, false},
+                   Case{20.0f, content::FearBarLook::Level::Danger, true}}) {
+        SCOPED_TRACE(c.value);
+        fear->fearBar->SetValue(c.value);
+        fear->lerpDecrease = c.value;
+        Step(6);
+        EXPECT_EQ(look->level(), c.level);
+        EXPECT_EQ(Shown("FearWarning") && Named("FearWarning")->transform()->Find("Card")->gameObject()->activeSelf(),
+                  c.banner);
+    }
+    // The danger colour is red-dominant, the calm one green.
+    const dv::Color danger = look->fill->color;
+    EXPECT_GT(danger.r, danger.g);
+}
+
+TEST_F(RunScreensTest, BannersShowTheirTitles) {
+    gm->meterNotifictionController->ShowNotifiction(250.0f);
+    Step(3);
+    GameObject* card = Named("DistanceBanner")->transform()->Find("Card")->gameObject();
+    EXPECT_TRUE(card->activeSelf());
+    EXPECT_EQ(gm->meterNotifictionController->achievementTittleLabel->text(), "250M");
+    Simulate(3.0);
+    EXPECT_FALSE(card->activeSelf()) << "the banner goes again";
+
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
+    Step(3);
+    EXPECT_TRUE(Named("AchievementBanner")->transform()->Find("Card")->gameObject()->activeSelf());
+    EXPECT_FALSE(AchievementManager::instance->achievementNotifictionController->achievementTittleLabel->text().empty());
+}
+
+// Offscreen pictures for a person to look at: DRONVIK_TEST_SCREENSHOT_DIR keeps them
+// (default /tmp). Coarse checks only: the screen's main controls are drawn where they stand.
+class RunScreensPictureTest : public RunScreensTest {
+protected:
+    void SetUp() override {
+        RunScreensTest::SetUp();
+        std::string err;
+        loop = dv::GameLoop::Create(engine(), {.window = {.title = "Dronvik screens", .width = 1280, .height = 720, .vsync = false},
+                                               .openAudio = false},
+                                    err);
+        ASSERT_TRUE(loop) << err;
+        bold = dv::Font::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", err);
+        if (bold) loop->drawer().AddFont("bold", bold.get());
+    }
+    void TearDown() override {
+        loop.reset();
+        RunScreensTest::TearDown();
+    }
+    dv::Bitmap Shot(const std::string& file) {
+        dv::Bitmap shot = loop->CaptureScreen();
+        const char* keep = std::getenv("DRONVIK_TEST_SCREENSHOT_DIR");
+        const std::string dir = keep && *keep ? keep : "/tmp";
+        std::string err;
+        EXPECT_TRUE(loop->SaveScreenshot(dir + "/" + file, err)) << err;
+        return shot;
+    }
+    // How many pixels inside the control's rectangle match.
+    int Count(const dv::Bitmap& shot, const std::string& name, const std::function<bool(dv::Rgba8)>& match) {
+        GameObject* go = Named(name);
+        if (!go) return -1;
+        const dv::ui::Rect r = dv::ui::RectTransform::Of(go)->WorldRect().FlippedY(float(shot.height()));
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(shot.height(), int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(shot.width(), int(r.x + r.width)); ++x)
+                if (match(shot.Pixel(x, y))) ++n;
+        return n;
+    }
+    static bool Gold(dv::Rgba8 p) { return p.r > 200 && p.g > 150 && p.b < 110; }
+    static bool Green(dv::Rgba8 p) { return p.g > 150 && p.r < 140 && p.b < 140; }
+    static bool Light(dv::Rgba8 p) { return p.r > 220 && p.g > 220 && p.b > 220; }
+
+    std::unique_ptr<dv::GameLoop> loop;
+    std::unique_ptr<dv::Font> bold;
+};
+
+TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
+    // Mid-run: start and run on with some pickups counted (before the first hazards come).
+    PointerDown({640, 200});
+    Step();
+    PointerUp();
+    Simulate(1.6);
+    gm->runCoins = 37;
+    gm->infectedCollected = 6;
+    gm->coinsText->SetText("37");
+    gm->infectedText->SetText("6");
+    Step(2);
+    dv::Bitmap hud = Shot("screens_hud.png");
+    EXPECT_GT(Count(hud, "Coins", Gold), 100) << "the coin icon and count";
+    EXPECT_GT(Count(hud, "FearBar", Green), 500) << "a full, calm fear bar";
+    EXPECT_GT(Count(hud, "PauseButton", Light), 100) << "the pause sign";
+    EXPECT_FALSE(Shown("TapMessage"));
+
+    gm->runCoins = 58;
+    Die();
+    Simulate(0.5);
+    dv::Bitmap saveMe = Shot("screens_saveme.png");
+    EXPECT_GT(Count(saveMe, "ReviveButton", Green), 2000) << "the green revive button";
+    EXPECT_GT(Count(saveMe, "SaveMeBar", Gold), 300) << "the save-me bar";
+
+    // A record run: the results on their gold-edged card with crowns.
+    // The save-me bar runs out on its own.
+    for (int i = 0; i < 20 * 60 && !Shown("ResultsPanel"); ++i) Step();
+    ASSERT_TRUE(Shown("ResultsPanel"));
+    Simulate(3.0);
+    EXPECT_EQ(gm->statsBackGround->sprite, gm->statsSprite[1]) << "a first run is a record";
+    dv::Bitmap results = Shot("screens_results.png");
+    EXPECT_GT(Count(results, "StatsCard", Gold), 1500) << "the gold edge and the score";
+    EXPECT_GT(Count(results, "RestartButton", Green), 2000);
+}
+
+}  // namespace
