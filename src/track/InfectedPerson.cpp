@@ -29,6 +29,8 @@ void InfectedPerson::ChangeToCorona() {
 }
 
 void InfectedPerson::DestroyObj() {
-    // The delayed call dies with the component, so the object still exists here.
-    gameObject()->SetActive(false);
+    // A bumped person is gone for good. Only deactivated, a spawned person would stop its
+    // own scrolling and removal and stay in the scene for the rest of the run, one more with
+    // every bump; a track piece's slot lets go of a destroyed person by itself.
+    dv::Destroy(gameObject());
 }

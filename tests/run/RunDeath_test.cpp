@@ -124,8 +124,10 @@ TEST_F(RunDeathTest, AnInfectedPersonCountsOnceAndDisappearsThreeSecondsLater) {
     person->gameObject()->SetActive(false);
     PutOnRunner(person->gameObject());
     EXPECT_EQ(gm->infectedCollected, 1);
+    // 3 s after the bump the person is removed from the scene, not left behind inactive.
+    const dv::Ref<dv::GameObject> bumped = person->gameObject();
     Simulate(3.1);
-    EXPECT_FALSE(person->gameObject()->activeSelf());
+    EXPECT_EQ(bumped.get(), nullptr);
 }
 
 TEST_F(RunDeathTest, ScoreAndRecordsAtTheEndOfALife) {
