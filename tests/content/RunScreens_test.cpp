@@ -341,6 +341,11 @@ TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
     EXPECT_GT(Count(hud, "PauseButton", Light), 100) << "the pause sign";
     EXPECT_FALSE(Shown("TapMessage"));
 
+    Tap("PauseButton");
+    dv::Bitmap paused = Shot("screens_pause.png");
+    EXPECT_GT(Count(paused, "ResumeButton", Green), 2000);
+    Tap("ResumeButton");
+
     gm->runCoins = 58;
     Die();
     Simulate(0.5);

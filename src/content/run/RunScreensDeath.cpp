@@ -32,6 +32,7 @@ constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, BOTTOM{0.5f, 0.0f}, LEFT{
 // portrait stands in the left quarter of the view, beside it.
 constexpr Vector2 CARD_AT{0.63f, 0.555f};
 constexpr Vector2 CARD_SIZE{820.0f, 690.0f};
+constexpr float PORTRAIT_X = 0.25f;
 
 dv::ui::Slider* Bar(const std::string& name, dv::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
                     dv::Color fillColor) {
@@ -72,7 +73,7 @@ struct ResultRow {
     GameObject* crown = nullptr;
 };
 ResultRow Row(const std::string& name, dv::Transform* parent, float y, std::shared_ptr<dv::Sprite> icon,
-              const std::string& caption, float valueSize) {
+              const std::string& caption, float valueSize, float captionSize = 40.0f) {
     const Icons& icons = Icons::Get();
     ResultRow row;
     row.box = Box(name, parent, TOP, {0.0f, y}, {700.0f, 84.0f});
@@ -83,9 +84,9 @@ ResultRow Row(const std::string& name, dv::Transform* parent, float y, std::shar
                 Palette::WHITE);
         textLeft = 100.0f;
     }
-    Label(Box("Caption", row.box->transform(), LEFT, {textLeft, 0.0f}, {300.0f, 70.0f}, LEFT), caption, 40.0f,
+    Label(Box("Caption", row.box->transform(), LEFT, {textLeft, 0.0f}, {400.0f, 70.0f}, LEFT), caption, captionSize,
           Palette::MUTED, TextAlignment::MiddleLeft);
-    row.value = Label(Box("Value", row.box->transform(), RIGHT, {-96.0f, 0.0f}, {300.0f, 76.0f}, RIGHT), "0", valueSize,
+    row.value = Label(Box("Value", row.box->transform(), RIGHT, {-96.0f, 0.0f}, {260.0f, 76.0f}, RIGHT), "0", valueSize,
                       Palette::WHITE, TextAlignment::MiddleRight);
     auto* crown = Box("Crown", row.box->transform(), RIGHT, {-18.0f, 4.0f}, {68.0f, 68.0f}, RIGHT);
     Picture(crown, icons.crown, Palette::WHITE);
@@ -162,9 +163,6 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     results->gameObject()->SetActive(false);
     panels.Show({"Death Screen GameOver"}, results->gameObject());
 
-    Label(Box("Title", results->transform(), {CARD_AT.x, 1.0f}, {0.0f, -22.0f}, {820.0f, 100.0f}, TOP), "Game over",
-          84.0f, Palette::WHITE);
-
     // The card: its background turns gold-edged on a new record.
     auto* card = Box("StatsCard", results->transform(), CARD_AT, {0.0f, 0.0f}, CARD_SIZE, CENTER);
     gm.statsSprite = {ResultPanels::Normal(), ResultPanels::Record()};
@@ -201,7 +199,7 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     ResultRow infected = Row("InfectedRow", page->transform(), -450.0f, icons.infected, "Infected", 56.0f);
     gm.deathScreenInfected = infected.value;
     gm.infectedCrown = infected.crown;
-    ResultRow total = Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f);
+    ResultRow total = Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f, 34.0f);
     gm.deathScreenInfectedTotal = total.value;
     total.value->color = Palette::MUTED;
 
@@ -216,22 +214,22 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
 
     // Restart and menu under the card; the menu restarts the run until the menu exists.
     const float buttonsY = 150.0f;
-    auto restart = MakeButton("RestartButton", results->transform(), {CARD_AT.x, 0.0f}, {-180.0f, buttonsY},
-                              {380.0f, 136.0f}, Palette::GREEN, "Restart", icons.restart, 58.0f);
+    auto restart = MakeButton("RestartButton", results->transform(), {CARD_AT.x, 0.0f}, {-190.0f, buttonsY},
+                              {400.0f, 136.0f}, Palette::GREEN, "Restart", icons.restart, 52.0f);
     restart.button->onClick.AddListener(b.gm, &GameManager::DeathScreenRestart);
     auto menu = MakeButton("MenuButton", results->transform(), {CARD_AT.x, 0.0f}, {210.0f, buttonsY}, {320.0f, 136.0f},
-                           Palette::BLUE, "Menu", icons.home, 58.0f);
+                           Palette::BLUE, "Menu", icons.home, 52.0f);
     menu.button->onClick.AddListener(b.gm, &GameManager::OpenMainMenu);
     Label(Box("MenuNote", results->transform(), {CARD_AT.x, 0.0f}, {0.0f, 44.0f}, {820.0f, 50.0f}),
           "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
 
-    // The character's side: the portrait stands in the view, his name under him and the
-    // double-coins offer below that.
-    auto* name = Box("CharacterName", results->transform(), {0.22f, 0.0f}, {0.0f, 300.0f}, {440.0f, 96.0f});
+    // The character's side: the portrait stands in the view with his name over his head and
+    // the double-coins offer at his feet.
+    auto* name = Box("CharacterName", results->transform(), {PORTRAIT_X, 0.0f}, {0.0f, 615.0f}, {440.0f, 96.0f});
     Picture(name, icons.pill, Palette::SHADE, true);
     gm.deathScreenCharNameText = Label(FillBox("Text", name->transform()), "", 54.0f, Palette::WHITE);
-    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), {0.22f, 0.0f}, {0.0f, buttonsY}, {480.0f, 136.0f},
-                          Palette::ORANGE, "Double coins", icons.coin, 50.0f);
+    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), {PORTRAIT_X, 0.0f}, {0.0f, buttonsY}, {500.0f, 136.0f},
+                          Palette::ORANGE, "Double coins", icons.coin, 44.0f);
     if (ads) dbl.button->onClick.AddListener(ads, &AdsManager::DoubleCoinAd);
     auto* adTag = Box("AdTag", dbl.box->transform(), {1.0f, 1.0f}, {10.0f, 24.0f}, {92.0f, 60.0f});
     Picture(adTag, icons.pill, Palette::RED, true);

@@ -21,7 +21,9 @@ dv::ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
 
 dv::ui::RectTransform* Box(const std::string& name, dv::Transform* parent, dv::Vector2 anchor, dv::Vector2 position,
                            dv::Vector2 size) {
-    return Box(name, parent, anchor, position, size, anchor);
+    // At an edge the box hangs from it; anywhere else it is centred on its anchor.
+    auto pick = [](float a) { return a == 0.0f || a == 1.0f ? a : 0.5f; };
+    return Box(name, parent, anchor, position, size, {pick(anchor.x), pick(anchor.y)});
 }
 
 dv::ui::RectTransform* Box(const std::string& name, dv::Transform* parent, dv::Vector2 anchor, dv::Vector2 position,

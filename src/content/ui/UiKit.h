@@ -50,7 +50,8 @@ inline constexpr const char* BOLD_FONT = "bold";
 // A top-level canvas object for a 1920 x 1080 layout, scaled by the window's height.
 dv::ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder);
 
-// A box of a fixed size placed at an anchor of its parent (pivot at the anchor unless given).
+// A box of a fixed size placed at an anchor of its parent. Unless given, its pivot is the
+// anchor on an axis where the anchor is at an edge (0 or 1) and the middle elsewhere.
 dv::ui::RectTransform* Box(const std::string& name, dv::Transform* parent, dv::Vector2 anchor, dv::Vector2 position,
                            dv::Vector2 size);
 dv::ui::RectTransform* Box(const std::string& name, dv::Transform* parent, dv::Vector2 anchor, dv::Vector2 position,
