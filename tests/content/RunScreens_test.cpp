@@ -346,6 +346,20 @@ TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
     EXPECT_GT(Count(paused, "ResumeButton", Green), 2000);
     Tap("ResumeButton");
 
+    // The warnings and banners over the run: a low fear bar, a distance and an achievement.
+    FearSystem* fear = FearSystem::instance.get();
+    fear->fearBar->SetValue(22.0f);
+    fear->lerpDecrease = 22.0f;
+    gm->meterNotifictionController->ShowNotifiction(250.0f);
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
+    Simulate(0.5);
+    dv::Bitmap banners = Shot("screens_banners.png");
+    auto red = [](dv::Rgba8 p) { return p.r > 180 && p.g < 110 && p.b < 110; };
+    EXPECT_GT(Count(banners, "FearWarning", red), 3000) << "the red warning banner";
+    EXPECT_GT(Count(banners, "DistanceBanner", Gold), 3000) << "the gold distance card";
+    fear->fearBar->SetValue(100.0f);
+    fear->lerpDecrease = 100.0f;
+
     gm->runCoins = 58;
     Die();
     Simulate(0.5);
@@ -362,6 +376,8 @@ TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
     dv::Bitmap results = Shot("screens_results.png");
     EXPECT_GT(Count(results, "StatsCard", Gold), 1500) << "the gold edge and the score";
     EXPECT_GT(Count(results, "RestartButton", Green), 2000);
+    Tap("TabFriends");
+    Shot("screens_friends.png");
 }
 
 }  // namespace

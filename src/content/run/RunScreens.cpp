@@ -146,12 +146,13 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
 
 void BuildBanners(RunSceneBuild& b, dv::Transform* root) {
     const Icons& icons = Icons::Get();
-    // The distance milestones: a gold card in the upper middle of the road.
-    Banner meter = MakeBanner("DistanceBanner", root, {0.5f, 0.7f}, {0.0f, 0.0f}, {600.0f, 150.0f}, {0.0f, 140.0f},
+    // The distance milestones: a gold card over the road ahead, under the fear warning.
+    Banner meter = MakeBanner("DistanceBanner", root, {0.5f, 0.56f}, {0.0f, 0.0f}, {600.0f, 150.0f}, {0.0f, 120.0f},
                               Controllers::Banner(), "Shown");
     Picture(meter.card, icons.pill, Palette::GOLD, true);
-    Picture(Box("Star", meter.card->transform(), {0.0f, 0.5f}, {26.0f, 0.0f}, {104.0f, 104.0f}, {0.0f, 0.5f}),
-            icons.star, {1.0f, 0.97f, 0.85f, 1.0f});
+    auto* starBadge = Box("Star", meter.card->transform(), {0.0f, 0.5f}, {22.0f, 0.0f}, {112.0f, 112.0f}, {0.0f, 0.5f});
+    Picture(starBadge, icons.pill, Shade(Palette::ORANGE, 0.85f), true);
+    Picture(FillBox("Icon", starBadge->transform(), 14.0f), icons.star, Palette::WHITE);
     auto* meterText = FillBox("Text", meter.card->transform());
     meterText->anchoredPosition = {50.0f, 0.0f};
     meterText->sizeDelta = {-150.0f, 0.0f};
@@ -160,17 +161,16 @@ void BuildBanners(RunSceneBuild& b, dv::Transform* root) {
     meterCtl->anim = meter.anim;
     b.gm->meterNotifictionController = meterCtl;
 
-    // Achievements: a card sliding in from the right under the pause button. It lives
-    // outside the HUD because achievements are also announced on the death screen.
-    Banner achievement = MakeBanner("AchievementBanner", root, TOP_RIGHT, {-36.0f, -190.0f}, {640.0f, 150.0f},
-                                    {700.0f, 0.0f}, Controllers::Banner(), "Shown");
-    achievement.root->GetComponent<RectTransform>()->pivot = TOP_RIGHT;
+    // Achievements: a notice dropping from the top edge over the counters for a moment. It
+    // lives outside the HUD because achievements are also announced on the death screen.
+    Banner achievement = MakeBanner("AchievementBanner", root, TOP, {0.0f, -18.0f}, {720.0f, 150.0f},
+                                    {0.0f, 200.0f}, Controllers::Banner(), "Shown");
     Picture(achievement.card, icons.panel, Palette::CARD, true);
     Picture(Box("Trophy", achievement.card->transform(), {0.0f, 0.5f}, {22.0f, 0.0f}, {104.0f, 104.0f}, {0.0f, 0.5f}),
             icons.trophy, Palette::WHITE);
-    auto* caption = Box("Caption", achievement.card->transform(), TOP_LEFT, {140.0f, -14.0f}, {480.0f, 50.0f}, TOP_LEFT);
+    auto* caption = Box("Caption", achievement.card->transform(), TOP_LEFT, {140.0f, -14.0f}, {560.0f, 50.0f}, TOP_LEFT);
     Label(caption, "Achievement unlocked", 34.0f, Palette::GOLD, TextAlignment::MiddleLeft);
-    auto* title = Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {140.0f, 16.0f}, {480.0f, 76.0f}, {0.0f, 0.0f});
+    auto* title = Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {140.0f, 16.0f}, {560.0f, 76.0f}, {0.0f, 0.0f});
     auto* achCtl = achievement.root->AddComponent<AchievementNotifictionController>();
     achCtl->achievementTittleLabel = Label(title, "", 44.0f, Palette::WHITE, TextAlignment::MiddleLeft);
     achCtl->anim = achievement.anim;

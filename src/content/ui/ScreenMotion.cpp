@@ -39,7 +39,8 @@ void FearBarLook::LateUpdate() {
     const float wave = 0.5f - 0.5f * std::cos(phase_ * 2.0f * std::numbers::pi_v<float>);
     if (dv::ui::Image* f = fill.get()) {
         const dv::Color base = now == Level::Danger ? dangerColor : now == Level::Warn ? warnColor : calmColor;
-        f->color = rate > 0.0f ? Lerp(base, {1.0f, 1.0f, 1.0f, base.a}, 0.45f * wave) : base;
+        // The fill throbs darker and back, keeping its hue (towards white it would turn pink).
+        f->color = rate > 0.0f ? Lerp(base, {base.r * 0.55f, base.g * 0.55f, base.b * 0.55f, base.a}, wave) : base;
     }
     if (dv::ui::RectTransform* box = frame.get()) {
         const float swell = now == Level::Danger ? 0.08f : now == Level::Warn ? 0.04f : 0.0f;
