@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "content/Scenes.h"
 #include "content/ui/ResultPanels.h"
+#include "content/ui/ScreenFonts.h"
 #include "content/ui/ScreenMotion.h"
 #include "frontend/UI.h"
 #include "platform/engine/Core.h"
@@ -290,10 +291,12 @@ protected:
                                                .openAudio = false},
                                     err);
         ASSERT_TRUE(loop) << err;
-        bold = dv::Font::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", err);
-        if (bold) loop->drawer().AddFont("bold", bold.get());
+        bold = content::ui::AddScreenFonts(loop->drawer(), err);
+        EXPECT_TRUE(bold) << err;
     }
     void TearDown() override {
+        // The face's pages go while the window's context still stands; nothing draws after.
+        bold.reset();
         loop.reset();
         RunScreensTest::TearDown();
     }
