@@ -19,6 +19,7 @@
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/MeterNotifictionController.h"
+#include "run/PlayerController.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,12 +52,11 @@ protected:
         dv::AdService::SetCurrent(nullptr);
     }
 
-    // Any object of the scene by name, active or not.
+    // A UI object of the scene by name, active or not.
     static GameObject* Named(const std::string& name) {
-        GameObject* found = nullptr;
         for (const auto& go : dv::Engine::Current().objects())
-            if (go->name == name && !found) found = go.get();
-        return found;
+            if (go->name == name && go->GetComponent<dv::ui::RectTransform>()) return go.get();
+        return nullptr;
     }
     static bool Shown(const std::string& name) {
         GameObject* go = Named(name);
@@ -78,9 +80,11 @@ protected:
         Step();
     }
 
-    // Ends the life and waits for the save-me offer.
+    // The horde catches the runner (or, without one, the life simply ends); then the wait
+    // for the save-me offer.
     void Die() {
-        gm->HitHazard();
+        if (PlayerController* runner = PlayerController::instance.get()) runner->PlayerCought();
+        else gm->HitHazard();
         Simulate(gm->deathScreenDelay + 1.0);
     }
 
@@ -280,6 +284,60 @@ TEST_F(RunScreensTest, BannersShowTheirTitles) {
     EXPECT_FALSE(AchievementManager::instance->achievementNotifictionController->achievementTittleLabel->text().empty());
 }
 
+// The controls of each screen fit the window and keep clear of one another on a wide
+// phone, a 16:9 window and a 4:3 one.
+std::string Show(const dv::ui::Rect& r) {
+    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) + "x" +
+           std::to_string(int(r.height));
+}
+
+TEST_F(RunScreensTest, LayoutsFitCommonScreenShapes) {
+    gm->runCoins = 40;
+    const std::vector<std::vector<std::string>> screens = {
+        {"Coins", "Infected", "Distance", "FearBar", "Horde", "PauseButton", "TapMessage"},
+        {"SaveCharacter", "SaveMeBar", "ReviveButton", "RevivesCaption", "SkipButton"},
+        {"StatsCard", "CharacterName", "DoubleCoinsButton", "RestartButton", "MenuButton", "MenuNote"},
+    };
+    auto check = [&](const std::vector<std::string>& names) {
+        const dv::ui::Rect window{0, 0, float(dv::Screen::width()), float(dv::Screen::height())};
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            GameObject* a = Named(names[i]);
+            ASSERT_TRUE(a && a->activeInHierarchy());
+            const dv::ui::Rect ra = dv::ui::RectTransform::Of(a)->WorldRect();
+            EXPECT_TRUE(ra.xMin() > -0.5f && ra.yMin() > -0.5f && ra.xMax() < window.xMax() + 0.5f &&
+                        ra.yMax() < window.yMax() + 0.5f)
+                << "inside the window: " << Show(ra);
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                const dv::ui::Rect rb = dv::ui::RectTransform::Of(Named(names[j]))->WorldRect();
+                const dv::ui::Rect both = ra.Intersect(rb);
+                EXPECT_TRUE(both.width < 0.5f || both.height < 0.5f) << "clear of " << names[j] << ": " << Show(ra) << " and " << Show(rb);
+            }
+        }
+    };
+    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        dv::Screen::SetSize(w, h);
+        Step();
+        check(screens[0]);
+    }
+    Die();
+    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        dv::Screen::SetSize(w, h);
+        Step();
+        check(screens[1]);
+    }
+    Tap("SkipButton");
+    Simulate(0.5);
+    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        dv::Screen::SetSize(w, h);
+        Step();
+        check(screens[2]);
+    }
+}
+
 // Offscreen pictures for a person to look at: DRONVIK_TEST_SCREENSHOT_DIR keeps them
 // (default /tmp). Coarse checks only: the screen's main controls are drawn where they stand.
 class RunScreensPictureTest : public RunScreensTest {
@@ -328,7 +386,9 @@ protected:
 };
 
 TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
-    // Mid-run: start and run on with some pickups counted (before the first hazards come).
+    // Mid-run: start and run on with some pickups counted. Nothing on the track ends these
+    // lives; the test does, when it wants the death screen.
+    if (PlayerController* runner = PlayerController::instance.get()) runner->invincibleTimer = 1000.0f;
     PointerDown({640, 200});
     Step();
     PointerUp();

@@ -87,7 +87,7 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     gm.distanceText = Label(FillBox("Value", distance->transform()), "0M", 78.0f, Palette::WHITE);
 
     // The fear bar: the horde's face at its left end, the fill easing with the fear value.
-    auto* barBox = Box("FearBar", hud->transform(), TOP, {24.0f, -168.0f}, {600.0f, 52.0f});
+    auto* barBox = Box("FearBar", hud->transform(), TOP, {56.0f, -168.0f}, {520.0f, 52.0f});
     Picture(barBox, icons.bar, Palette::SHADE, true);
     auto* fillArea = FillBox("Fill Area", barBox->transform(), 7.0f);
     auto* fill = FillBox("Fill", fillArea->transform());

@@ -14,7 +14,11 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/ui/Ui.h"
+#include "platform/render/Camera.h"
 #include "run/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace content {
 
@@ -28,11 +32,34 @@ using dv::ui::TextAlignment;
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, BOTTOM{0.5f, 0.0f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
 
-// Where the results card stands (fractions of the screen) and its size; the character's
-// portrait stands in the left quarter of the view, beside it.
-constexpr Vector2 CARD_AT{0.63f, 0.555f};
-constexpr Vector2 CARD_SIZE{820.0f, 690.0f};
-constexpr float PORTRAIT_X = 0.25f;
+// The results are laid out from the middle of the screen (the canvas scales by height, so
+// these offsets hold at every aspect ratio): the card right of the middle, the character's
+// portrait, which the camera holds at a fixed place in its view, left of it.
+constexpr Vector2 CARD_AT{250.0f, 70.0f};
+constexpr Vector2 CARD_SIZE{820.0f, 680.0f};
+
+// Where the portrait stands on the canvas: its offset from the middle, the height of its
+// feet above the bottom and canvas units per metre at its depth. The portrait is a child of
+// the camera, so this follows from its place in the camera's frame and the field of view.
+struct PortraitPlace {
+    float x = -470.0f;
+    float feetY = 280.0f;
+    float unitsPerMetre = 160.0f;
+};
+PortraitPlace PortraitOnScreen(const RunSceneBuild& b) {
+    PortraitPlace p;
+    const dv::Camera* camera = b.camera ? b.camera->GetComponent<dv::Camera>() : nullptr;
+    if (!camera || !b.portraitSpot || b.portraitSpot->parent() != b.camera->transform()) return p;
+    const dv::Vector3 at = b.portraitSpot->localPosition();
+    if (at.z < 0.5f) return p;
+    const float halfHeight = at.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const float k = 540.0f / halfHeight;
+    // Kept where the column's controls still fit a 4:3 screen.
+    p.x = std::clamp(at.x * k, -480.0f, -300.0f);
+    p.feetY = std::clamp(540.0f + at.y * k, 120.0f, 500.0f);
+    p.unitsPerMetre = k;
+    return p;
+}
 
 dv::ui::Slider* Bar(const std::string& name, dv::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
                     dv::Color fillColor) {
@@ -164,7 +191,7 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     panels.Show({"Death Screen GameOver"}, results->gameObject());
 
     // The card: its background turns gold-edged on a new record.
-    auto* card = Box("StatsCard", results->transform(), CARD_AT, {0.0f, 0.0f}, CARD_SIZE, CENTER);
+    auto* card = Box("StatsCard", results->transform(), CENTER, CARD_AT, CARD_SIZE);
     gm.statsSprite = {ResultPanels::Normal(), ResultPanels::Record()};
     gm.statsBackGround = Picture(card, gm.statsSprite[0], Palette::WHITE, true);
 
@@ -213,23 +240,26 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     BuildTabs(card->transform(), ui, page->gameObject(), friends->gameObject());
 
     // Restart and menu under the card; the menu restarts the run until the menu exists.
-    const float buttonsY = 150.0f;
-    auto restart = MakeButton("RestartButton", results->transform(), {CARD_AT.x, 0.0f}, {-190.0f, buttonsY},
+    const float buttonsY = 112.0f;
+    auto restart = MakeButton("RestartButton", results->transform(), BOTTOM, {CARD_AT.x - 190.0f, buttonsY},
                               {400.0f, 136.0f}, Palette::GREEN, "Restart", icons.restart, 52.0f);
     restart.button->onClick.AddListener(b.gm, &GameManager::DeathScreenRestart);
-    auto menu = MakeButton("MenuButton", results->transform(), {CARD_AT.x, 0.0f}, {210.0f, buttonsY}, {320.0f, 136.0f},
+    auto menu = MakeButton("MenuButton", results->transform(), BOTTOM, {CARD_AT.x + 210.0f, buttonsY}, {320.0f, 136.0f},
                            Palette::BLUE, "Menu", icons.home, 52.0f);
     menu.button->onClick.AddListener(b.gm, &GameManager::OpenMainMenu);
-    Label(Box("MenuNote", results->transform(), {CARD_AT.x, 0.0f}, {0.0f, 44.0f}, {820.0f, 50.0f}),
+    Label(Box("MenuNote", results->transform(), BOTTOM, {CARD_AT.x, 36.0f}, {820.0f, 50.0f}),
           "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
 
     // The character's side: the portrait stands in the view with his name over his head and
     // the double-coins offer at his feet.
-    auto* name = Box("CharacterName", results->transform(), {PORTRAIT_X, 0.0f}, {0.0f, 615.0f}, {440.0f, 96.0f});
+    const PortraitPlace portrait = PortraitOnScreen(b);
+    // The name plate floats over his head (a figure is about 1.8 m tall).
+    const float nameY = std::clamp(portrait.feetY + 1.85f * portrait.unitsPerMetre + 16.0f, 400.0f, 860.0f);
+    auto* name = Box("CharacterName", results->transform(), BOTTOM, {portrait.x, nameY}, {400.0f, 96.0f});
     Picture(name, icons.pill, Palette::SHADE, true);
     gm.deathScreenCharNameText = Label(FillBox("Text", name->transform()), "", 54.0f, Palette::WHITE);
-    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), {PORTRAIT_X, 0.0f}, {0.0f, buttonsY}, {500.0f, 136.0f},
-                          Palette::ORANGE, "Double coins", icons.coin, 44.0f);
+    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), BOTTOM, {portrait.x, buttonsY}, {460.0f, 136.0f},
+                          Palette::ORANGE, "Double coins", icons.coin, 42.0f);
     if (ads) dbl.button->onClick.AddListener(ads, &AdsManager::DoubleCoinAd);
     auto* adTag = Box("AdTag", dbl.box->transform(), {1.0f, 1.0f}, {10.0f, 24.0f}, {92.0f, 60.0f});
     Picture(adTag, icons.pill, Palette::RED, true);
