@@ -48,19 +48,20 @@ void RaisedBody(GameObject& root, float length, float width, const char* hazardT
     AddTriggerBox(*hazard, {0, (H - 0.35f) / 2 + 0.05f, zStart + length / 2}, {width + 0.1f, H - 0.35f, length + 0.1f});
 }
 
-// A slope from the ground at zStart up to the roof height, as one tilted solid slab.
-void RampSlope(GameObject& root, float zStart) {
-    GameObject* slope = Child("Slope", root, {0, H / 2 - 0.1f, zStart + RAMP_LENGTH / 2});
+// A slope between the ground and the roof height over RAMP_LENGTH from zStart, as one tilted
+// solid slab: rising along +z, or falling back to the ground.
+void RampSlope(GameObject& root, float zStart, bool descending = false) {
+    GameObject* slope = Child(descending ? "Slope down" : "Slope", root, {0, H / 2 - 0.1f, zStart + RAMP_LENGTH / 2});
     slope->layer = RUN_LAYER_GROUND;
     const float angle = glm::degrees(std::atan2(H, RAMP_LENGTH));
-    slope->transform()->SetLocalEulerAngles({-angle, 0, 0});
+    slope->transform()->SetLocalEulerAngles({descending ? angle : -angle, 0, 0});
     auto* box = slope->AddComponent<dv::BoxCollider>();
     box->SetSize({2.8f, 0.2f, std::hypot(H, RAMP_LENGTH)});
     slope->tag = "RampBlock";
     // Moving blocks that drive into the ramp stop there.
     GameObject* stop = Child("RampStop", root);
     stop->tag = "RampBlock";
-    AddTriggerBox(*stop, {0, 0.6f, zStart + 1.0f}, {2.6f, 1.2f, 2.0f});
+    AddTriggerBox(*stop, {0, 0.6f, descending ? zStart + RAMP_LENGTH - 1.0f : zStart + 1.0f}, {2.6f, 1.2f, 2.0f});
 }
 
 Prefab RampPiece(int variant) {
@@ -80,6 +81,13 @@ Prefab RampPiece(int variant) {
                     Cached("block14", [] { return PropModels::RaisedBlock(14.0f, H); }));
         }
         RaisedBody(*top, length, 2.8f, "Hazard", RAMP_LENGTH);
+        if (variant == 1) {
+            // The block has a way down at its far end as well.
+            GameObject* down = Child("RampDownMesh", root, {0, 0, RAMP_LENGTH + length + RAMP_LENGTH / 2});
+            down->transform()->SetLocalEulerAngles({0, 180, 0});
+            AddMesh(*down, Cached("ramp", [] { return PropModels::RampBlock(RAMP_LENGTH, H); }));
+            RampSlope(root, RAMP_LENGTH + length, true);
+        }
         // Coins up the ramp and along the roof reward the climb.
         for (int i = 0; i < 6; ++i) {
             const float z = 2.0f + i * 3.0f;
