@@ -389,6 +389,10 @@ TEST_F(RunScreensPictureTest, HudSaveMeAndResults) {
     // Mid-run: start and run on with some pickups counted. Nothing on the track ends these
     // lives; the test does, when it wants the death screen.
     if (PlayerController* runner = PlayerController::instance.get()) runner->invincibleTimer = 1000.0f;
+    // Before the first touch, once the fade-in has cleared: the prompt over the road.
+    Simulate(1.2);
+    dv::Bitmap start = Shot("screens_start.png");
+    EXPECT_GT(Count(start, "Hand", Light), 400) << "the tapping hand";
     PointerDown({640, 200});
     Step();
     PointerUp();

@@ -134,10 +134,12 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     pause.button->onClick.AddListener(b.gm, &GameManager::PauseGame);
     gm.pauseButton = pause.box->gameObject();
 
-    // Tap to start: a gently pulsing hand over the road.
-    auto* tap = Box("TapMessage", hud->transform(), {0.5f, 0.32f}, {0.0f, 0.0f}, {640.0f, 300.0f});
+    // Tap to start: a gently pulsing hand over the road ahead, clear of the runner.
+    auto* tap = Box("TapMessage", hud->transform(), CENTER, {0.0f, 20.0f}, {640.0f, 300.0f});
     tap->gameObject()->AddComponent<Pulse>();
-    Picture(Box("Hand", tap->transform(), TOP, {0.0f, 0.0f}, {170.0f, 170.0f}), icons.tapHand, Palette::WHITE);
+    auto* hand = Box("Hand", tap->transform(), TOP, {0.0f, 0.0f}, {170.0f, 170.0f});
+    Picture(hand, icons.pill, Palette::SHADE, true);
+    Picture(FillBox("Icon", hand->transform(), 16.0f), icons.tapHand, Palette::WHITE);
     auto* tapPill = Box("Prompt", tap->transform(), {0.5f, 0.0f}, {0.0f, 10.0f}, {520.0f, 112.0f});
     Picture(tapPill, icons.pill, Palette::SHADE, true);
     Label(FillBox("Text", tapPill->transform()), "Tap to run", 70.0f, Palette::WHITE);
