@@ -15,6 +15,8 @@
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/SceneDrawer.h"
+#include "platform/services/ads/LocalAdPlayer.h"
+#include "platform/services/ads/LocalAdService.h"
 #include "platform/services/ads/ScriptedAdService.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
@@ -183,6 +185,32 @@ TEST_F(RunScreensTest, SaveMeOfferRevivesThroughTheAdAndSkipShowsTheResults) {
     EXPECT_FALSE(Shown("SaveMeScreen"));
     EXPECT_TRUE(Shown("ResultsPanel"));
     EXPECT_TRUE(gm->renderScreenObject->activeSelf());
+}
+
+// The offline ad player over the death screen: its close button is reachable above every
+// screen, and a video watched to the end revives the runner.
+TEST_F(RunScreensTest, TheLocalAdPlayerRevivesOverTheDeathScreen) {
+    auto local = std::make_shared<dv::LocalAdService>();
+    dv::AdService::SetCurrent(local);
+    Die();
+    Tap("ReviveButton");
+    dv::LocalAdPlayer* player = local->player();
+    ASSERT_TRUE(player);
+    Simulate(dv::LocalAdService::REWARDED_SECONDS + 0.2);
+    ASSERT_TRUE(gm->deathScreen->activeSelf()) << "the countdown goes on during the video";
+    const dv::ui::Rect r = dv::ui::RectTransform::Of(player->closeButton->gameObject())->WorldRect();
+    dv::ui::Graphic* hit = dv::ui::EventSystem::HitTest(r.center());
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->transform()->IsChildOf(player->closeButton->transform()) ||
+                hit->gameObject() == player->closeButton->gameObject())
+        << "covered by " << hit->gameObject()->name;
+    PointerDown(r.center());
+    Step();
+    PointerUp();
+    Step(3);
+    EXPECT_FALSE(gm->deathScreen->activeSelf()) << "revived";
+    EXPECT_TRUE(gm->canMove);
+    EXPECT_EQ(gm->adsWatchCount, 3);
 }
 
 TEST_F(RunScreensTest, ResultsControls) {
