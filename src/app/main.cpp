@@ -1,48 +1,226 @@
-// dronvik: the game. Until the run scene exists this starts a headless demo scene that
-// shows the engine's frame loop at work and prints what it does.
+// dronvik: the game. Opens the window on the run scene; with --autoplay a bot plays, with
+// --headless it plays with no window or sound as fast as the machine allows and prints one
+// summary line, and with --screenshot it plays offscreen and saves a frame. --help lists all.
+#include "app/Options.h"
+#include "app/PauseKeys.h"
+#include "content/Scenes.h"
+#include "content/autoplay/AutoplayBot.h"
 #include "platform/engine/Core.h"
+#include "platform/render/GameLoop.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class DemoSpinner : public dv::Component {
-public:
-    float speed = 10.0f;
-    void Start() override { dv::Log::Info("demo: '{}' starts moving at {} units/s", name(), speed); }
-    void Update() override { transform()->Translate({0.0f, 0.0f, -speed * dv::Time::deltaTime()}); }
-};
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_mainStart = Clock::now();
 
-void PrintHelp() {
-    std::puts("usage: dronvik [--data-dir DIR] [--seconds N] [--help]\n"
-              "  --data-dir DIR  folder for saves, settings and the log (default: $XDG_DATA_HOME/dronvik)\n"
-              "  --seconds N     how long the demo scene runs (default 3)");
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Seconds since the process was started by the system (from /proc, 10 ms steps), or -1.
+double SecondsSinceExec() {
+    std::ifstream stat("/proc/self/stat"), uptime("/proc/uptime");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    double up = 0;
+    if (!(uptime >> up)) return -1;
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    // Fields after the command name start with the state (field 3); start time is field 22.
+    const char* p = text.c_str() + close + 2;
+    for (int field = 3; field < 22 && *p; ++field) {
+        while (*p && *p != ' ') ++p;
+        while (*p == ' ') ++p;
+    }
+    const double ticks = std::strtod(p, nullptr);
+    const long hz = sysconf(_SC_CLK_TCK);
+    return hz > 0 ? up - ticks / double(hz) : -1;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+bool SceneBuilt() { return GameManager::instance && PlayerController::instance; }
+
+// Objects that ride along every scene: the pause keys, and the bot when it plays.
+autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, bool autoplay) {
+    dv::GameObject* holder = dv::GameObject::Create("App");
+    engine.DontDestroyOnLoad(holder);
+    holder->AddComponent<app::PauseKeys>();
+    return autoplay ? holder->AddComponent<autoplay::AutoplayBot>() : nullptr;
+}
+
+std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const std::vector<double>& stepMs, double wall) {
+    return fmt::format(
+        "autoplay summary: distance {:.1f} m (best run {:.1f} m), coins {}, infected {}, score {} (best run {}), "
+        "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s",
+        t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames,
+        Percentile(stepMs, 0.5), Percentile(stepMs, 0.99), wall > 0 ? double(frames) / wall : 0.0);
+}
+
+int RunHeadless(const app::Options& o) {
+    dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
+    content::RegisterScenes();
+    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    autoplay::AutoplayBot* bot = AddHelpers(engine, true);
+    const double dt = 1.0 / 60.0;
+    const uint64_t frames = o.frames ? uint64_t(*o.frames) : uint64_t(std::llround(o.seconds.value_or(60.0) * 60.0));
+    std::vector<double> stepMs;
+    stepMs.reserve(frames);
+    const Clock::time_point start = Clock::now();
+    uint64_t run = 0;
+    for (; run < frames && !g_stop && !engine.quitRequested(); ++run) {
+        const Clock::time_point t0 = Clock::now();
+        engine.Frame(dt);
+        stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (run == 0 && !SceneBuilt()) {
+            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
+            engine.Quit();
+            return 1;
+        }
+    }
+    const double wall = SecondsSince(start);
+    const autoplay::RunTotals totals = bot->Totals();
+    std::printf("%s\n", Summary(totals, run, stepMs, wall).c_str());
+    std::fflush(stdout);
+    engine.Quit();
+    return 0;
+}
+
+int RunScreenshot(const app::Options& o) {
+    dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
+    content::RegisterScenes();
+    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    std::string err;
+    dv::GameLoopSettings settings;
+    settings.window.offscreen = true;
+    settings.openAudio = false;
+    settings.fixedFps = 60;
+    auto loop = dv::GameLoop::Create(engine, settings, err);
+    if (!loop) {
+        dv::Log::Error("no offscreen window: {}", err);
+        return 1;
+    }
+    AddHelpers(engine, true);
+    const int64_t frames = o.frames.value_or(300);
+    for (int64_t i = 0; i < frames && !g_stop; ++i) {
+        if (!loop->RunFrame()) break;
+        if (i == 0 && !SceneBuilt()) {
+            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
+            engine.Quit();
+            return 1;
+        }
+    }
+    int rc = 0;
+    if (!loop->SaveScreenshot(o.screenshot, err)) {
+        dv::Log::Error("screenshot not written: {}", err);
+        rc = 1;
+    } else {
+        const dv::PixelSize size = loop->window().drawableSize();
+        std::printf("wrote %s (%dx%d) after %lld frames\n", o.screenshot.c_str(), size.width, size.height,
+                    static_cast<long long>(frames));
+    }
+    engine.Quit();
+    return rc;
+}
+
+int RunWindow(const app::Options& o) {
+    dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
+    const double engineAt = SecondsSince(g_mainStart);
+    content::RegisterScenes();
+    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    std::string err;
+    dv::GameLoopSettings settings;
+    settings.window.fullscreen = o.fullscreen;
+    settings.window.vsync = o.vsync;
+    auto loop = dv::GameLoop::Create(engine, settings, err);
+    if (!loop) {
+        dv::Log::Error("no window: {}", err);
+        std::fprintf(stderr, "dronvik: cannot open the window: %s\n", err.c_str());
+        return 1;
+    }
+    const double windowAt = SecondsSince(g_mainStart);
+    dv::GameLoop::SetPauseHook(app::PauseOnFocusLoss);
+    autoplay::AutoplayBot* bot = AddHelpers(engine, o.autoplay);
+
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
+    double firstSceneFrameAt = -1, firstSceneFrameExec = -1;
+    Clock::time_point last = Clock::now();
+    const Clock::time_point start = last;
+    uint64_t frames = 0;
+    while (!g_stop) {
+        if (!loop->RunFrame()) break;
+        ++frames;
+        const Clock::time_point now = Clock::now();
+        if (firstSceneFrameAt < 0 && SceneBuilt()) {
+            // The scene switches in at the end of the first frame; the first frame that shows it
+            // is the next one. Count from then.
+            if (frames >= 2) {
+                firstSceneFrameAt = SecondsSince(g_mainStart);
+                firstSceneFrameExec = SecondsSinceExec();
+            }
+        } else if (firstSceneFrameAt >= 0) {
+            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        }
+        if (frames == 1 && !SceneBuilt()) {
+            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
+            break;
+        }
+        last = now;
+        if (o.frames && frames >= uint64_t(*o.frames)) break;
+        if (o.seconds && SecondsSince(start) >= *o.seconds) break;
+    }
+    // Closing the window (or the time being up) quits the engine, which saves the stats.
+    if (!engine.quitRequested()) engine.Quit();
+    if (o.timings)
+        std::printf("timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
+                    "(%.2f s after exec)\n",
+                    engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec);
+    if (o.fpsLog && !frameMs.empty()) {
+        const double median = Percentile(frameMs, 0.5), slow = Percentile(frameMs, 0.95);
+        std::printf("fps: median %.1f (frame %.2f ms), 5th percentile %.1f (frame %.2f ms), %zu frames\n",
+                    1000.0 / median, median, 1000.0 / slow, slow, frameMs.size());
+    }
+    if (bot) std::printf("%s\n", Summary(bot->Totals(), frames, frameMs, SecondsSince(start)).c_str());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir;
-    double seconds = 3.0;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help")) { PrintHelp(); return 0; }
-        if (!std::strcmp(argv[i], "--data-dir") && i + 1 < argc) { dataDir = argv[++i]; continue; }
-        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) { seconds = std::atof(argv[++i]); continue; }
-        std::fprintf(stderr, "dronvik: unknown argument '%s' (try --help)\n", argv[i]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<app::Options> options = app::ParseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "dronvik: %s (try --help)\n", error.c_str());
         return 2;
     }
-    dv::Engine engine({.dataDir = dataDir});
-    dv::SceneManager::Register("Demo", 0, [] {
-        auto* go = dv::GameObject::Create("Cube");
-        go->AddComponent<DemoSpinner>();
-    });
-    dv::SceneManager::LoadScene("Demo");
-    const double dt = 1.0 / 60.0;
-    for (double t = 0; t < seconds; t += dt) engine.Frame(dt);
-    for (const auto& go : engine.objects())
-        dv::Log::Info("demo: '{}' is at z = {:.2f} after {:.1f} s", go->name, go->transform()->position().z, seconds);
-    engine.Quit();
-    return 0;
+    if (options->help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (options->headless) return RunHeadless(*options);
+    if (!options->screenshot.empty()) return RunScreenshot(*options);
+    return RunWindow(*options);
 }

@@ -1,0 +1,149 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+bool ParsePositiveSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0.0) return false;
+    // A week of frames is far beyond any soak; more would overflow frame counters.
+    if (v > 7.0 * 24 * 3600) return false;
+    out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "usage: dronvik [options]\n"
+           "Starts the run in a window. Swipe with the mouse, or use the arrow keys / WASD\n"
+           "(Space taps); Escape or P pauses; F11 toggles fullscreen.\n"
+           "\n"
+           "options:\n"
+           "  --data-dir DIR     folder for saves, settings and the log\n"
+           "                     (default: $DRONVIK_DATA_DIR, else $XDG_DATA_HOME/dronvik)\n"
+           "  --fullscreen       start in fullscreen\n"
+           "  --autoplay         a bot plays (in the window too); it restarts after each death\n"
+           "  --headless         no window and no sound; needs --autoplay. Frames of 1/60 s run as\n"
+           "                     fast as possible and one summary line is printed at the end\n"
+           "  --seconds N        stop after N seconds (headless: of game time, default 60;\n"
+           "                     window: of wall time, default until the window is closed)\n"
+           "  --frames N         stop after N frames (with --screenshot: the frame shot, default 300)\n"
+           "  --seed S           random seed (0 ... 4294967295; default: from the clock)\n"
+           "  --screenshot FILE  play offscreen (autoplay, 60 fps steps) and save the last frame as PNG\n"
+           "  --fps-log          print the median and 5th-percentile frame rate at exit\n"
+           "  --timings          print the time from start to the first drawn frame\n"
+           "  --no-vsync         do not wait for the display between frames\n"
+           "  --help             show this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder, not an empty text";
+                return std::nullopt;
+            }
+            o.dataDir = *v;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--fps-log") {
+            o.fpsLog = true;
+        } else if (a == "--timings") {
+            o.timings = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--seconds") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            double s = 0;
+            if (!ParsePositiveSeconds(*v, s)) {
+                error = "--seconds wants a positive number of seconds (at most a week), not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseUnsigned(*v, uint64_t(7) * 24 * 3600 * 60, n) || n == 0) {
+                error = "--frames wants a whole number of frames above 0, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int64_t>(n);
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!ParseUnsigned(*v, std::numeric_limits<uint32_t>::max(), n)) {
+                error = "--seed wants a whole number from 0 to 4294967295, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint32_t>(n);
+            o.seedGiven = true;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file name");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name, not an empty text";
+                return std::nullopt;
+            }
+            o.screenshot = *v;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.help) return o;
+    if (o.headless && !o.autoplay) {
+        error = "--headless needs --autoplay: without a window nobody else can play";
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot draws offscreen on its own; leave out --headless";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.fullscreen) {
+        error = "--screenshot draws offscreen; --fullscreen does not apply";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of `dronvik`: what the player (or a script) asked for, checked before
+// anything starts, so a typo ends with a clear message instead of a half-started game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::string dataDir;          // empty: DRONVIK_DATA_DIR or the platform's folder
+    bool headless = false;        // no window, no sound, fixed 1/60 s frames as fast as possible
+    bool autoplay = false;        // the bot plays
+    std::optional<double> seconds;  // how long to play (headless: game seconds; window: wall seconds)
+    std::optional<int64_t> frames;  // how many frames to run (the screenshot's default: 300)
+    uint32_t seed = 0;            // 0: from the clock
+    bool seedGiven = false;
+    std::string screenshot;       // offscreen run that ends by writing this PNG
+    bool fullscreen = false;
+    bool fpsLog = false;          // print frame-rate figures at exit
+    bool timings = false;         // print start-up timings
+    bool vsync = true;
+    bool help = false;
+};
+
+// Parses argv (without the program name). On a mistake returns nullopt and puts the message
+// (without the program name) in error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The --help text.
+std::string HelpText();
+
+}  // namespace app

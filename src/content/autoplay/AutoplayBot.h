@@ -1,0 +1,143 @@
+#pragma once
+// AutoplayBot: plays the run scene like a player would, through the same keys a player
+// presses (the gesture source turns them into swipes) and the same pointer taps on the
+// screens' buttons. Each frame it looks at what is coming in both lanes, jumps low hazards,
+// slides under gates, changes lane away from what it cannot jump, takes ramps onto trains,
+// and leans towards the lane with coins and people (a bumped person refills the fear bar).
+// After a death it waits for the results and taps "RestartButton". It lives on an object that
+// survives scene loads, so one bot plays every run of a soak, and it keeps each life's numbers.
+//
+//   auto* holder = dv::GameObject::Create("Autoplay");
+//   dv::Engine::Current().DontDestroyOnLoad(holder);
+//   auto* bot = holder->AddComponent<autoplay::AutoplayBot>();
+//   ... frames ...
+//   autoplay::RunTotals t = bot->Totals();       // distance, coins, ... over all lives
+//
+// The decision itself is a pure function of what the bot sees (Look → Decide), so it can be
+// checked on hand-built situations.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameManager;
+class PlayerController;
+
+namespace autoplay {
+
+enum class Move : uint8_t { None, Up, Down, Left, Right };
+const char* MoveName(Move move);
+
+// Lanes by index: 0 is the right lane (x = 0), 1 the left lane (x = -3.5).
+inline constexpr int RIGHT = 0;
+inline constexpr int LEFT = 1;
+float LaneX(int lane);
+
+// What the bot knows of the runner.
+struct RunnerView {
+    int lane = RIGHT;          // the lane he is on or easing to
+    float x = 0.0f;            // where he stands now
+    float feet = 0.0f;         // height of the soles (0 on the track, about 3 on a roof)
+    bool onGround = true;
+    bool sliding = false;
+    float radius = 0.4f;       // of his capsule, along the track
+    float speed = 12.0f;       // the world's speed towards him
+    float jumpSpeed = 12.0f;   // upwards speed of a swipe jump
+    float gravity = 32.0f;     // downwards acceleration
+    float slideTime = 0.8f;    // how long a slide lasts
+    float slideLeft = 0.0f;    // of the slide under way (0: not sliding)
+};
+
+enum class ThingKind : uint8_t {
+    Hazard,       // "Hazard": low ones are jumped, tall ones (sides of trains and blocks) avoided
+    BigHazard,    // "BigHazard": always avoided
+    SlideHazard,  // "SlideHazard": slid under
+    Ramp,         // "RampBlock": a ramp up onto the block behind it
+    Coin,         // "Coin" (1) and "BigCoin" (10)
+    Person,       // "Infected", not yet bumped
+};
+
+// One object ahead, as a box in world space along the track (z grows away from the runner).
+struct Thing {
+    ThingKind kind = ThingKind::Hazard;
+    float xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMin = 0, zMax = 0;
+    float closing = 1.0f;      // how much faster than the world it comes (2 for a driving car)
+    int value = 0;             // pickups: coins it is worth
+    bool InLane(int lane) const;
+};
+
+struct View {
+    RunnerView runner;
+    std::vector<Thing> things;
+};
+
+// The decision for this frame, from what is seen.
+Move Decide(const View& view, float fearFraction = 1.0f);
+
+// What the bot sees in the live scene: the runner and every tagged object within lookAhead
+// world units in front of him (and a little behind, so what he is passing still counts).
+View Look(const PlayerController& runner, float worldSpeed, float lookAhead);
+// How far the bot looks at a given world speed.
+float LookAhead(float worldSpeed);
+
+// One life's numbers, as the run controller holds them when it ends.
+struct LifeStats {
+    float distance = 0.0f;
+    int32_t coins = 0;
+    int32_t infected = 0;
+    int32_t score = 0;
+};
+
+struct RunTotals {
+    double distance = 0.0;
+    int64_t coins = 0, infected = 0, score = 0;
+    int32_t bestScore = 0;
+    float bestDistance = 0.0f;
+    int deaths = 0;
+    int restarts = 0;
+    int buttonFallbacks = 0;   // restarts that needed Button::Press after taps found no button
+};
+
+class AutoplayBot : public dv::Component {
+public:
+    // Seconds of unscaled time the results must show before the restart is tapped.
+    float restartDelay = 0.4f;
+    // Off: the bot only steers; deaths are left to whoever watches.
+    bool restartAfterDeath = true;
+
+    void Update() override;
+
+    const std::vector<LifeStats>& lives() const { return lives_; }
+    // Every finished life, plus the one in progress when includeCurrent is set.
+    RunTotals Totals(bool includeCurrent = true) const;
+    Move lastMove() const { return lastMove_; }
+
+private:
+    void Steer(GameManager& gm, PlayerController& runner);
+    void HandleResults(GameManager& gm);
+    void Press(Move move);
+
+    dv::Ref<GameManager> seenGm_;
+    bool lifeRecorded_ = false;
+    bool startTapped_ = false;
+    int heldKey_ = -1;              // a key pressed last frame, released this frame
+    Move lastMove_ = Move::None;
+    float laneCooldown_ = 0.0f;
+    float slideLeft_ = 0.0f;
+    float actionCooldown_ = 0.0f;
+    float resultsShownFor_ = 0.0f;
+    int tapsOnRestart_ = 0;
+    float sinceTap_ = 0.0f;
+    std::vector<LifeStats> lives_;
+    int restarts_ = 0;
+    int buttonFallbacks_ = 0;
+};
+
+// Finds a control of the scene by object name (active or not), or null.
+dv::GameObject* FindNamed(const std::string& name);
+
+}  // namespace autoplay
