@@ -139,14 +139,13 @@ ControllerPtr BuildBanner() {
 ControllerPtr BuildDeathScreen() {
     auto c = std::make_shared<AnimatorController>("DeathScreen");
     c->AddBool("isPlaying").AddBool("noAds").AddBool("toGameOver");
-    c->AddState("Death Screen idle", 1.0f, true);
+    // The screen opens on the save-me offer; the run controller jumps straight to the
+    // results when no revive is possible.
     c->AddState("Death Screen SaveMe", 1.0f, true);
     c->AddState("Death Screen GameOver", 1.0f, true);
-    c->AddTransition("Death Screen idle", "Death Screen SaveMe").When("isPlaying").When("noAds", IF_NOT);
-    c->AddTransition("Death Screen idle", "Death Screen GameOver").When("noAds");
     c->AddTransition("Death Screen SaveMe", "Death Screen GameOver").When("toGameOver");
-    // A revive from the results (a late reward) goes back to the save-me look next time.
-    c->AddTransition("Death Screen GameOver", "Death Screen SaveMe").When("toGameOver", IF_NOT).When("isPlaying");
+    // A revive clears "toGameOver": the next death offers the save-me again.
+    c->AddTransition("Death Screen GameOver", "Death Screen SaveMe").When("toGameOver", IF_NOT).When("noAds", IF_NOT);
     return c;
 }
 

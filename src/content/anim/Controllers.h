@@ -29,7 +29,8 @@ ControllerPtr FearBar();
 ControllerPtr FearNotify();
 // Trigger "Appear": a banner that slides in, waits and slides out (distance, achievements).
 ControllerPtr Banner();
-// Booleans "isPlaying", "noAds", "toGameOver"; state "Death Screen GameOver".
+// Booleans "isPlaying", "noAds", "toGameOver"; states "Death Screen SaveMe" (the default)
+// and "Death Screen GameOver".
 ControllerPtr DeathScreen();
 // Boolean "open": a tab button of a tab row.
 ControllerPtr TabButton();

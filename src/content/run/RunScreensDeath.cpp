@@ -8,7 +8,6 @@
 #include "content/ui/Icons.h"
 #include "content/ui/ResultPanels.h"
 #include "content/ui/ScreenMotion.h"
-#include "content/ui/ScreenStates.h"
 #include "content/ui/UiKit.h"
 #include "frontend/UI.h"
 #include "platform/engine/Core.h"
@@ -287,12 +286,6 @@ void BuildDeathScreen(RunSceneBuild& b, dv::ui::Canvas& canvas) {
     anim->SetController(Controllers::DeathScreen());
     // A revive hides the screen; its state (save-me after a revive) must survive that.
     anim->keepStateOnDisable = true;
-    // Before the panels look at the state: shown, the screen leaves the default state for
-    // the save-me offer (the run controller plays the results itself when none is possible).
-    auto* leave = screen->gameObject()->AddComponent<LeaveState>();
-    leave->animator = anim;
-    leave->from = "Death Screen idle";
-    leave->to = "Death Screen SaveMe";
     auto* panels = screen->gameObject()->AddComponent<StatePanels>();
     panels->animator = anim;
     panels->slideFrom = {0.0f, -140.0f};
