@@ -43,9 +43,12 @@ void MarkPiece(GameObject& root, PieceType type, int visualIndex) {
 // trigger stops short of the top so running along the roof touches nothing).
 void RaisedBody(GameObject& root, float length, float width, const char* hazardTag, float zStart) {
     AddSolidBox(root, {0, H / 2, zStart + length / 2}, {width, H, length}, RUN_LAYER_GROUND);
+    // The trigger stops well below the roof: a runner pushed up a ramp rides a little below
+    // its surface, and must not brush the block's side as he reaches the top.
+    constexpr float HAZARD_TOP = H - 0.8f;
     GameObject* hazard = Child("Sides", root);
     hazard->tag = hazardTag;
-    AddTriggerBox(*hazard, {0, (H - 0.35f) / 2 + 0.05f, zStart + length / 2}, {width + 0.1f, H - 0.35f, length + 0.1f});
+    AddTriggerBox(*hazard, {0, HAZARD_TOP / 2 + 0.05f, zStart + length / 2}, {width + 0.1f, HAZARD_TOP, length + 0.1f});
 }
 
 // A slope between the ground and the roof height over RAMP_LENGTH from zStart, as one tilted
@@ -64,9 +67,19 @@ void RampSlope(GameObject& root, float zStart, bool descending = false) {
     AddTriggerBox(*stop, {0, 0.6f, descending ? zStart + RAMP_LENGTH - 1.0f : zStart + 1.0f}, {2.6f, 1.2f, 2.0f});
 }
 
+// A kinematic body on a piece that the runner stands on: moved by its segment, it carries
+// the velocity of the scrolling world, so a ramp pushes the runner up instead of only
+// pushing him out of itself step by step.
+void Carries(GameObject& root) {
+    auto* body = root.AddComponent<dv::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+}
+
 Prefab RampPiece(int variant) {
     return Prefab("Ramp " + std::to_string(variant), [variant](GameObject& root) {
         MarkPiece(root, PieceType::ramp, variant);
+        Carries(root);
         AddMesh(*Child("RampMesh", root, {0, 0, RAMP_LENGTH / 2}),
                 Cached("ramp", [] { return PropModels::RampBlock(RAMP_LENGTH, H); }));
         RampSlope(root, 0.0f);
@@ -102,6 +115,7 @@ Prefab LongBlockPiece(int variant) {
     return Prefab("Long block " + std::to_string(variant), [variant](GameObject& root) {
         MarkPiece(root, PieceType::longblock, variant);
         root.tag = "Train";
+        Carries(root);
         constexpr float LENGTH = 20.0f;
         AddMesh(*Child("TrainMesh", root, {0, 0, LENGTH / 2}),
                 Cached("long" + std::to_string(variant), [variant] { return PropModels::Train(variant, LENGTH); }));
