@@ -192,7 +192,14 @@ void PlayerController::StopSliding() {
 }
 
 void PlayerController::ResetPlayer() {
-    if (theRB) theRB->constraints = dv::RigidbodyConstraints::FREEZE_ROTATION;
+    // The revived runner drops in from rest: whatever speed his fall had gathered while he
+    // was down (thrown off the track edge, falling for the whole death screen) would carry
+    // him straight through the ground.
+    if (theRB) {
+        theRB->constraints = dv::RigidbodyConstraints::FREEZE_ROTATION;
+        theRB->SetVelocity({0.0f, 0.0f, 0.0f});
+        theRB->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+    }
     transform()->SetRotation(startRotaion);
     transform()->SetPosition({startPos.x, REVIVE_DROP_HEIGHT, 0.0f});
 

@@ -211,6 +211,21 @@ TEST_F(RunDeathTest, ReviveKeepsTheRunAndProtectsTheRunnerForAWhile) {
     EXPECT_FALSE(gm->canMove);
 }
 
+TEST_F(RunDeathTest, AReviveAfterALongFallDropsOntoTheTrackFromRest) {
+    // Thrown off the edge by the hit, the runner falls for the whole death screen; revived,
+    // he must land on the track, not carry that speed through the ground.
+    BuildRun();
+    StartRun(1.0);
+    HitTheHazard();
+    WaitForSaveMe();
+    body->SetVelocity({4.0f, -300.0f, -6.0f});
+    gm->ContinuteGame();
+    EXPECT_EQ(body->velocity(), dv::Vector3(0.0f));
+    Simulate(2.0);
+    EXPECT_NEAR(runner->transform()->position().y, 0.1f, 0.25f);
+    EXPECT_TRUE(runner->onGround);
+}
+
 TEST_F(RunDeathTest, ReviveFromTwentyDoublesTheInvincibility) {
     struct Case { float speed; float invincible; };
     BuildRun();

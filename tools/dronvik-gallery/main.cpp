@@ -3,12 +3,20 @@
 // dronvik-gallery --icons OUT.png: the UI pictures side by side on a grey background.
 // dronvik-gallery --scene OUT.png [FRAMES] [SEED]: the run scene after FRAMES frames (the run
 // started by a tap at frame 10, nobody steering), in a throwaway data folder.
+// dronvik-gallery --revive PREFIX: a death, the save-me offer, the revive button pressed, the
+// local ad player watched to the end and closed, the runner back: PREFIX-saveme.png,
+// PREFIX-ad.png, PREFIX-back.png.
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
 #include "content/ui/Icons.h"
 #include "content/Scenes.h"
 #include "platform/engine/Core.h"
 #include "platform/render/GameLoop.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/services/ads/LocalAdPlayer.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
 #include <filesystem>
 #include <unistd.h>
 #include "platform/engine/ui/Sprite.h"
@@ -82,9 +90,92 @@ int WriteSceneShot(const char* path, int frames, uint32_t seed) {
     return rc;
 }
 
+// Taps the middle of a button the way a player's finger would.
+void TapButton(const dv::ui::Button& button) {
+    const auto* rt = button.gameObject()->GetComponent<dv::ui::RectTransform>();
+    const dv::ui::Rect r = rt->WorldRect();
+    dv::Input::FeedPrimaryTap({r.x + r.width / 2, r.y + r.height / 2});
+}
+
+template <class F> bool RunUntil(dv::GameLoop& loop, F&& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        if (!loop.RunFrame()) return false;
+    }
+    return done();
+}
+
+int WriteReviveShots(const std::string& prefix) {
+    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    int rc = 1;
+    {
+        dv::Engine engine({.dataDir = dir, .seed = 3});
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        std::string err;
+        auto loop = dv::GameLoop::Create(engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false,
+                                                  .fixedFps = 60}, err);
+        if (!loop) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+        auto shot = [&](const char* what) {
+            const std::string path = prefix + "-" + what + ".png";
+            if (!loop->SaveScreenshot(path, err)) std::fprintf(stderr, "error: %s\n", err.c_str());
+            else std::printf("wrote %s\n", path.c_str());
+        };
+        auto button = [](const char* name) -> dv::ui::Button* {
+            dv::GameObject* go = dv::GameObject::Find(name);
+            return go ? go->GetComponent<dv::ui::Button>() : nullptr;
+        };
+        RunUntil(*loop, [] { return false; }, 10);
+        dv::Input::FeedPrimaryTap({640.0f, 360.0f});
+        GameManager* gm = nullptr;
+        const bool offered = RunUntil(*loop, [&] {
+            gm = GameManager::instance.get();
+            return gm && gm->onDeathScreen && button("ReviveButton");
+        }, 60 * 60);
+        if (!offered) { std::fprintf(stderr, "no death with a revive offer within a minute\n"); return 1; }
+        RunUntil(*loop, [] { return false; }, 30);
+        shot("saveme");
+        std::printf("death: distance %.1f m, revives left %d\n", gm->distanceCovered, gm->adsWatchCount + 1);
+        TapButton(*button("ReviveButton"));
+        dv::LocalAdPlayer* ad = nullptr;
+        if (!RunUntil(*loop, [&] { return (ad = dv::FindObjectOfType<dv::LocalAdPlayer>()) != nullptr; }, 60)) {
+            std::fprintf(stderr, "the revive button opened no ad\n");
+            return 1;
+        }
+        RunUntil(*loop, [] { return false; }, 90);
+        shot("ad");
+        if (!RunUntil(*loop, [&] { return ad->countdownOver(); }, 60 * 10)) { std::fprintf(stderr, "the ad never ended\n"); return 1; }
+        TapButton(*ad->closeButton);
+        for (int i = 0; i < 9; ++i) {
+            RunUntil(*loop, [] { return false; }, 10);
+            if (std::getenv("GALLERY_TRACE")) {
+                const PlayerController* p = PlayerController::instance.get();
+                const dv::Vector3 rp = p ? p->transform()->position() : dv::Vector3(0.0f);
+                const dv::GameObject* eye = dv::GameObject::Find("Main Camera");
+                const dv::Vector3 cp = eye ? eye->transform()->position() : dv::Vector3(0.0f);
+                const dv::GameObject* target = dv::GameObject::Find("Camera target");
+                const dv::Vector3 tp = target ? target->transform()->position() : dv::Vector3(0.0f);
+                std::printf("trace: runner (%.2f %.2f %.2f) target (%.2f %.2f %.2f) camera (%.2f %.2f %.2f)\n", rp.x,
+                            rp.y, rp.z, tp.x, tp.y, tp.z, cp.x, cp.y, cp.z);
+            }
+        }
+        shot("back");
+        PlayerController* runner = PlayerController::instance.get();
+        std::printf("after the ad: run moving %s, runner down %s, revives left %d, revived %s\n",
+                    gm->canMove ? "yes" : "no", runner && runner->hazardColider ? "yes" : "no", gm->adsWatchCount + 1,
+                    gm->isContinuteGame ? "yes" : "no");
+        rc = gm->canMove && gm->isContinuteGame ? 0 : 1;
+        engine.Quit();
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIconSheet(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--scene")
         return WriteSceneShot(argv[2], argc >= 4 ? std::atoi(argv[3]) : 240, argc >= 5 ? uint32_t(std::atoi(argv[4])) : 1u);

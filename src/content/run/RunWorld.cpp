@@ -120,12 +120,13 @@ void BuildRunController(RunSceneBuild& b) {
 void BuildWorld(RunSceneBuild& b) {
     const WorldSettings& w = b.settings.world;
 
-    // The ground the runner stands on: one still slab under both lanes. The road shown on
-    // it scrolls; the slab does not need to.
-    GameObject* ground = Marker("Ground", {TRACK_MIDDLE_X, -0.5f, 40.0f});
+    // The ground the runner stands on: one still slab under the track and the verges, wide
+    // enough that a runner thrown by a hit lands on it. The road shown on it scrolls; the
+    // slab does not need to.
+    GameObject* ground = Marker("Ground", {TRACK_MIDDLE_X, -1.0f, 40.0f});
     ground->layer = RUN_LAYER_GROUND;
     auto* slab = ground->AddComponent<dv::BoxCollider>();
-    slab->SetSize({8.0f, 1.0f, 400.0f});
+    slab->SetSize({80.0f, 2.0f, 400.0f});
 
     Marker("Removal line", {0, 0, w.removalDepth})->AddComponent<PathDestrucion>();
 
