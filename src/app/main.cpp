@@ -5,6 +5,8 @@
 #include "app/PauseKeys.h"
 #include "content/Scenes.h"
 #include "content/autoplay/AutoplayBot.h"
+#include "content/ui/ScreenFonts.h"
+#include "platform/render/Font.h"
 #include "platform/engine/Core.h"
 #include "platform/render/GameLoop.h"
 #include "run/GameManager.h"
@@ -119,6 +121,8 @@ int RunScreenshot(const app::Options& o) {
         dv::Log::Error("no offscreen window: {}", err);
         return 1;
     }
+    std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
+    if (!bold) dv::Log::Warning("screens without a bold face: {}", err);
     AddHelpers(engine, true);
     const int64_t frames = o.frames.value_or(300);
     for (int64_t i = 0; i < frames && !g_stop; ++i) {
@@ -139,6 +143,7 @@ int RunScreenshot(const app::Options& o) {
                     static_cast<long long>(frames));
     }
     engine.Quit();
+    bold.reset();  // its GPU pages go while the window's context stands
     return rc;
 }
 
@@ -157,6 +162,8 @@ int RunWindow(const app::Options& o) {
         std::fprintf(stderr, "dronvik: cannot open the window: %s\n", err.c_str());
         return 1;
     }
+    std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
+    if (!bold) dv::Log::Warning("screens without a bold face: {}", err);
     const double windowAt = SecondsSince(g_mainStart);
     dv::GameLoop::SetPauseHook(app::PauseOnFocusLoss);
     autoplay::AutoplayBot* bot = AddHelpers(engine, o.autoplay);
@@ -191,6 +198,7 @@ int RunWindow(const app::Options& o) {
     }
     // Closing the window (or the time being up) quits the engine, which saves the stats.
     if (!engine.quitRequested()) engine.Quit();
+    bold.reset();  // its GPU pages go while the window's context stands
     if (o.timings)
         std::printf("timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
                     "(%.2f s after exec)\n",

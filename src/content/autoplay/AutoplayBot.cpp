@@ -50,7 +50,7 @@ Passage TimeTo(const Thing& t, const RunnerView& r) {
     return {(t.zMin - r.radius) / v, (t.zMax + r.radius) / v};
 }
 
-enum class Obstacle { None, Low, Slide, Blocker };
+enum class Obstacle { None, Low, Step, Slide, Ramped, Blocker };
 
 // What a thing means to a runner whose soles are at `feet` in its lane.
 Obstacle Classify(const Thing& t, float feet, const View& view, int lane, bool runnerHere) {
@@ -61,21 +61,32 @@ Obstacle Classify(const Thing& t, float feet, const View& view, int lane, bool r
         default: break;
     }
     if (t.yMax <= feet + BENEATH || t.yMin >= feet + HEAD) return Obstacle::None;
-    if (t.kind == ThingKind::SlideHazard) return t.yMin >= feet + SLIDE_GAP ? Obstacle::Slide : Obstacle::Blocker;
     const RunnerView& r = view.runner;
+    if (t.kind == ThingKind::SlideHazard) {
+        // In the air a swipe down drops him at once and slides, so a gate is judged from the
+        // ground he will land on (the track, unless he is up on a roof).
+        const float base = runnerHere && !r.onGround && feet < 2.0f ? 0.0f : feet;
+        return t.yMin >= base + SLIDE_GAP ? Obstacle::Slide : Obstacle::Blocker;
+    }
     const float peak = r.jumpSpeed * r.jumpSpeed / (2.0f * std::max(1.0f, r.gravity));
     if (t.kind == ThingKind::Hazard && t.closing <= 1.0f && t.yMax - feet <= peak - 0.35f &&
         t.zMax - t.zMin <= JUMPABLE_DEPTH)
         return Obstacle::Low;
+    // Climbing a ramp he may come up short of the roof it leads to: a jump at its end gets him on top.
+    if (t.kind == ThingKind::Hazard && t.closing <= 1.0f && runnerHere && feet > 0.3f && t.yMax - feet <= peak - 0.35f)
+        return Obstacle::Step;
     // A tall block with a ramp leading up to it in the same lane is run over, provided the
     // runner is on that ramp or can still get onto it from its foot.
     if (t.kind == ThingKind::Hazard && t.closing <= 1.0f)
         for (const Thing& ramp : view.things) {
             if (ramp.kind != ThingKind::Ramp || !ramp.InLane(lane)) continue;
             if (ramp.zMin >= t.zMin || ramp.zMax < t.zMin - 1.5f) continue;
-            const bool usable = runnerHere ? ramp.zMin > -r.radius || feet > 0.25f
+            // In his own lane and at its centre he is on the ramp once its foot has reached him;
+            // from the other lane he must get there before the foot passes.
+            const bool centred = std::fabs(r.x - LaneX(lane)) < 0.5f;
+            const bool usable = runnerHere ? centred || ramp.zMin > r.radius
                                            : (ramp.zMin - r.radius) / std::max(1.0f, r.speed) > 0.25f;
-            if (usable) return Obstacle::None;
+            if (usable) return Obstacle::Ramped;
         }
     return Obstacle::Blocker;
 }
@@ -83,6 +94,8 @@ Obstacle Classify(const Thing& t, float feet, const View& view, int lane, bool r
 struct LaneSight {
     float blocker = NEVER;       // seconds until the first thing that must be avoided arrives
     Passage low, slide;          // the next hazard to jump, the next gate to slide under
+    Passage step;                // the next roof to jump onto from a ramp
+    float soft = NEVER;          // seconds until something passable but risky (a gate, a ramp)
     float gain = 0.0f;           // pickups ahead, weighted by value and nearness
     float anyObstacle = NEVER;   // seconds until anything that needs an action arrives
 };
@@ -110,7 +123,15 @@ LaneSight See(const View& view, int lane, float fearFraction) {
                 if (p.enter < s.low.enter) s.low = p;
                 s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
                 break;
+            case Obstacle::Step:
+                if (p.enter < s.step.enter) s.step = p;
+                s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
+                break;
+            case Obstacle::Ramped:
+                s.soft = std::min(s.soft, std::max(0.0f, p.enter));
+                break;
             case Obstacle::Slide:
+                s.soft = std::min(s.soft, std::max(0.0f, p.enter));
                 if (p.enter < s.slide.enter) s.slide = p;
                 s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
                 break;
@@ -155,8 +176,16 @@ Move Decide(const View& view, float fearFraction) {
     // keeps clear for longer.
     const float airTime = 2.0f * r.jumpSpeed / std::max(1.0f, r.gravity);
     if (mine.blocker < 1.0f) {
-        const bool otherClear = theirs.blocker > mine.blocker + 0.25f && theirs.blocker > 0.3f;
+        const bool otherClear = theirs.blocker > mine.blocker + 0.25f && theirs.blocker > 0.3f &&
+                                (theirs.anyObstacle > 0.25f || theirs.anyObstacle > mine.blocker);
         if (otherClear) return Toward(other);
+    }
+
+    // A gate or a ramp ahead with the other lane clear well past it: step aside, as players
+    // do, rather than time a slide or ride up onto a moving train.
+    if (mine.soft < 1.0f && mine.soft > 0.15f) {
+        const float clearUntil = std::min(theirs.blocker, std::min(theirs.anyObstacle, theirs.soft));
+        if (clearUntil > mine.soft + 0.8f) return Toward(other);
     }
 
     // A gate to slide under: start the slide late enough that it lasts until the gate has passed.
@@ -177,6 +206,14 @@ Move Decide(const View& view, float fearFraction) {
             return Toward(other);
     }
 
+    // The end of a ramp with the roof still above his soles: jump just before its edge.
+    if (mine.step.enter < NEVER && r.onGround) {
+        const float v0 = r.jumpSpeed, g = std::max(1.0f, r.gravity);
+        const float rise = 0.45f;
+        const float t1 = (v0 - std::sqrt(std::max(0.0f, v0 * v0 - 2.0f * g * rise))) / g;
+        if (mine.step.enter <= t1 + 0.08f + LATENCY) return Move::Up;
+    }
+
     // Nothing pressing: get out of a lane that is blocked further on, and lean towards the lane
     // with more coins and people while the other lane stays clear.
     const bool calm = mine.anyObstacle > 0.5f;
@@ -191,8 +228,7 @@ Move Decide(const View& view, float fearFraction) {
 float LookAhead(float worldSpeed) { return std::max(30.0f, 2.6f * std::max(worldSpeed, 1.0f)); }
 
 View Look(const PlayerController& runner, float worldSpeed, float lookAhead) {
-    View view;
-    RunnerView& r = view.runner;
+    RunnerView r;
     r.lane = runner.onRightLane ? RIGHT : LEFT;
     const dv::Vector3 pos = runner.transform()->position();
     r.x = pos.x;
@@ -208,7 +244,12 @@ View Look(const PlayerController& runner, float worldSpeed, float lookAhead) {
     r.jumpSpeed = 2.0f * std::max(runner.jumpForce, 0.1f);
     r.gravity = std::max(1.0f, -dv::Physics::gravity().y);
     r.slideTime = runner.slideDuration;
+    return LookAround(r, lookAhead);
+}
 
+View LookAround(const RunnerView& runner, float lookAhead) {
+    View view;
+    view.runner = runner;
     const float behind = -2.0f;
     for (const auto& owned : dv::Engine::Current().objects()) {
         dv::GameObject* go = owned.get();

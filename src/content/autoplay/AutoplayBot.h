@@ -81,6 +81,8 @@ Move Decide(const View& view, float fearFraction = 1.0f);
 // What the bot sees in the live scene: the runner and every tagged object within lookAhead
 // world units in front of him (and a little behind, so what he is passing still counts).
 View Look(const PlayerController& runner, float worldSpeed, float lookAhead);
+// The same for a runner described by hand (tests, tools).
+View LookAround(const RunnerView& runner, float lookAhead);
 // How far the bot looks at a given world speed.
 float LookAhead(float worldSpeed);
 
