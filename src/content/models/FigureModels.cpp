@@ -1,5 +1,6 @@
 #include "content/models/FigureModels.h"
 
+#include "content/models/MeshAssembly.h"
 #include "content/models/Palette.h"
 #include "platform/render/MeshBuilder.h"
 
@@ -16,13 +17,9 @@ using dv::Vector3;
 namespace {
 
 Mesh MergeParts(std::initializer_list<std::pair<Mesh, dv::Matrix4>> parts) {
-    std::vector<Mesh> meshes;
-    std::vector<MeshPart> placed;
-    meshes.reserve(parts.size());
-    for (const auto& p : parts) meshes.push_back(p.first);
-    size_t i = 0;
-    for (const auto& p : parts) placed.push_back({&meshes[i++], p.second, {}});
-    return MeshBuilder::Merge(placed);
+    MeshAssembly a;
+    for (const auto& [mesh, placement] : parts) a.Add(mesh, placement);
+    return a.Build();
 }
 
 dv::Matrix4 At(Vector3 position, Vector3 euler = Vector3(0.0f), Vector3 scale = Vector3(1.0f)) {
@@ -112,12 +109,9 @@ FigureMeshes FigureModels::Build(const FigureLook& look) {
     case HairStyle::BALD:
         break;
     }
-    std::vector<Mesh> headMeshes;
-    std::vector<MeshPart> headParts;
-    headMeshes.reserve(head.size());
-    for (auto& p : head) headMeshes.push_back(std::move(p.first));
-    for (size_t i = 0; i < head.size(); ++i) headParts.push_back({&headMeshes[i], head[i].second, {}});
-    f.head = MeshBuilder::Merge(headParts);
+    MeshAssembly headParts;
+    for (auto& [mesh, placement] : head) headParts.Add(std::move(mesh), placement);
+    f.head = headParts.Build();
 
     // Arms hang from the shoulder: sleeve, forearm, hand.
     const float armLength = h * 0.36f;

@@ -1,5 +1,6 @@
 #include "content/models/PropModels.h"
 
+#include "content/models/MeshAssembly.h"
 #include "content/models/Palette.h"
 #include "platform/render/MeshBuilder.h"
 
@@ -15,25 +16,7 @@ using dv::Vector3;
 
 namespace {
 
-// Collects placed parts and merges them; meshes are kept alive until Build.
-class Assembly {
-public:
-    Assembly& Add(Mesh mesh, Vector3 position, Vector3 euler = Vector3(0.0f), Vector3 scale = Vector3(1.0f)) {
-        meshes_.push_back(std::move(mesh));
-        placements_.push_back(MeshBuilder::Placement(position, euler, scale));
-        return *this;
-    }
-    Mesh Build() const {
-        std::vector<MeshPart> parts;
-        parts.reserve(meshes_.size());
-        for (size_t i = 0; i < meshes_.size(); ++i) parts.push_back({&meshes_[i], placements_[i], {}});
-        return MeshBuilder::Merge(parts);
-    }
-
-private:
-    std::vector<Mesh> meshes_;
-    std::vector<dv::Matrix4> placements_;
-};
+using Assembly = MeshAssembly;
 
 constexpr float HAZARD_WIDTH = 2.6f;
 

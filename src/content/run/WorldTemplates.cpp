@@ -3,6 +3,7 @@
 #include "content/anim/Controllers.h"
 #include "content/build/Parts.h"
 #include "content/models/FigureModels.h"
+#include "content/models/MeshAssembly.h"
 #include "content/models/Palette.h"
 #include "content/models/PropModels.h"
 #include "content/presentation/Spin.h"
@@ -37,13 +38,8 @@ namespace {
 void ScrollsAway(GameObject& root) { root.AddComponent<ObjectMovement>()->vfxEffect = true; }
 
 dv::Mesh Sides(int theme, float length) {
-    std::vector<dv::Mesh> meshes;
-    std::vector<dv::MeshPart> parts;
-    meshes.reserve(64);
-    auto add = [&](dv::Mesh m, Vector3 at, Vector3 euler = Vector3(0.0f)) {
-        meshes.push_back(std::move(m));
-        parts.push_back({&meshes.back(), dv::MeshBuilder::Placement(at, euler), {}});
-    };
+    MeshAssembly sides;
+    auto add = [&](dv::Mesh m, Vector3 at) { sides.Add(std::move(m), at); };
     const float edge = RunTemplates::HALF_TRACK + 1.95f;
     switch (theme) {
     case 0:  // town: kerbs and street lamps
@@ -70,7 +66,7 @@ dv::Mesh Sides(int theme, float length) {
         }
         break;
     }
-    return dv::MeshBuilder::Merge(parts);
+    return sides.Build();
 }
 
 Prefab BigCoinTemplate() {
