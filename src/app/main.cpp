@@ -53,6 +53,22 @@ double SecondsSinceExec() {
     return hz > 0 ? up - ticks / double(hz) : -1;
 }
 
+// Resident memory now and at its peak, in MiB (from /proc; 0 where it cannot be read).
+struct Resident {
+    double now = 0, peak = 0;
+};
+Resident ResidentMiB() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        double kb = 0;
+        if (key == "VmRSS:" && status >> kb) r.now = kb / 1024.0;
+        else if (key == "VmHWM:" && status >> kb) r.peak = kb / 1024.0;
+    }
+    return r;
+}
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -165,12 +181,14 @@ int RunWindow(const app::Options& o) {
     std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
     if (!bold) dv::Log::Warning("screens without a bold face: {}", err);
     const double windowAt = SecondsSince(g_mainStart);
+    const Resident windowRss = ResidentMiB();
     dv::GameLoop::SetPauseHook(app::PauseOnFocusLoss);
     autoplay::AutoplayBot* bot = AddHelpers(engine, o.autoplay);
 
     std::vector<double> frameMs;
     frameMs.reserve(1 << 16);
     double firstSceneFrameAt = -1, firstSceneFrameExec = -1;
+    Resident firstFrameRss;
     Clock::time_point last = Clock::now();
     const Clock::time_point start = last;
     uint64_t frames = 0;
@@ -184,6 +202,7 @@ int RunWindow(const app::Options& o) {
             if (frames >= 2) {
                 firstSceneFrameAt = SecondsSince(g_mainStart);
                 firstSceneFrameExec = SecondsSinceExec();
+                firstFrameRss = ResidentMiB();
             }
         } else if (firstSceneFrameAt >= 0) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -199,10 +218,14 @@ int RunWindow(const app::Options& o) {
     // Closing the window (or the time being up) quits the engine, which saves the stats.
     if (!engine.quitRequested()) engine.Quit();
     bold.reset();  // its GPU pages go while the window's context stands
-    if (o.timings)
+    if (o.timings) {
+        const Resident end = ResidentMiB();
         std::printf("timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
-                    "(%.2f s after exec)\n",
-                    engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec);
+                    "(%.2f s after exec); resident %.1f MiB with the window, %.1f MiB at the first frame, "
+                    "%.1f MiB at exit, peak %.1f MiB\n",
+                    engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec, windowRss.now, firstFrameRss.now,
+                    end.now, end.peak);
+    }
     if (o.fpsLog && !frameMs.empty()) {
         const double median = Percentile(frameMs, 0.5), slow = Percentile(frameMs, 0.95);
         std::printf("fps: median %.1f (frame %.2f ms), 5th percentile %.1f (frame %.2f ms), %zu frames\n",

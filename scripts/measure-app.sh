@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Measures the game as players run it: the run scene in a 1280x720 window on a virtual X
+# display (Mesa's software renderer, two rendering threads, pinned to two cores) played by the
+# bot for 60 s -- median fps, time to the first drawn frame of the run, peak resident memory --
+# and the headless self-playing mode on one core (simulated frames per wall-clock second).
+#
+#   bash scripts/measure-app.sh [BUILD_DIR]      # default build/app-rel (a Release build)
+#
+# Needs Xvfb and GNU time (/usr/bin/time). Nothing is installed; the display is ours alone and
+# is stopped by its process id at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/app-rel}
+game="$build/src/dronvik"
+seconds=${MEASURE_SECONDS:-60}
+display=${MEASURE_DISPLAY:-:95}
+
+if [[ ! -x "$game" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target dronvik -j "$(nproc)"
+fi
+
+work=$(mktemp -d)
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+  [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+  sleep 0.1
+done
+
+echo "== window: ${seconds} s of autoplay at 1280x720, LP_NUM_THREADS=2, cores 0,1"
+DISPLAY=$display LP_NUM_THREADS=2 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} taskset -c 0,1 \
+  /usr/bin/time -v "$game" --autoplay --seconds "$seconds" --seed 1 --fps-log --timings --data-dir "$work/window" \
+  >"$work/window.out" 2>"$work/window.err" || { cat "$work/window.err"; exit 1; }
+grep -E '^(fps|timings|autoplay summary):' "$work/window.out"
+grep -E 'Maximum resident set size' "$work/window.err" | sed 's/^\s*/peak (time -v): /'
+grep -E '^\[error\]' "$work/window.err" || true
+
+echo "== headless: 120 s of autoplay on core 0"
+taskset -c 0 "$game" --headless --autoplay --seconds 120 --seed 1 --data-dir "$work/headless" \
+  2>"$work/headless.err" | grep -E '^autoplay summary:'
+grep -E '^\[error\]' "$work/headless.err" || true
