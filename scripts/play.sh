@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRONVIK_BUILD_TESTS=OFF -DDRONVIK_BUILD_BENCH=OFF
 cmake --build build/release -j "$(nproc)" --target dronvik
-exec build/release/src/app/dronvik "$@"
+exec build/release/src/dronvik "$@"
