@@ -7,6 +7,13 @@
 
 namespace {
 constexpr char SHUFFLE_ROUTINE[] = "SoundShuffle";
+
+// The scene's own controller decides, not the class-wide copy: the menu's controller never
+// refreshes that copy, so it can still hold the moving state of the run that was left.
+bool RunMoves() {
+    GameManager* gm = GameManager::instance;
+    return gm && gm->canMove;
+}
 }  // namespace
 
 void SoundArray::Start() {
@@ -20,7 +27,7 @@ void SoundArray::Start() {
 void SoundArray::Update() {
     // A shuffle that ran out while the run stood still (before the first touch, or on the
     // death screen) comes back when the run moves again, so a revived run is not silent.
-    if (soundLoop && !shuffling_ && GameManager::_canMove && source && !clips.empty())
+    if (soundLoop && !shuffling_ && RunMoves() && source && !clips.empty())
         StartCoroutine(SHUFFLE_ROUTINE, SoundShuffle());
 }
 
@@ -51,7 +58,7 @@ dv::Routine SoundArray::SoundShuffle() {
         s->clip = clip;
         s->Play();
         co_await dv::WaitForSeconds(clip->length());
-        if (!GameManager::_canMove) break;
+        if (!RunMoves()) break;
     }
     shuffling_ = false;
 }

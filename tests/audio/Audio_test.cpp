@@ -140,9 +140,15 @@ class SoundArrayTest : public dv::test::EngineFixture {
 protected:
     static constexpr float CLIP_SECONDS = 0.5f;
 
+    // The scene's controller, whose canMove the shuffle follows. A menu controller, so that
+    // its own frame step leaves canMove to the test.
+    void SetMoving(bool moving) { gm->canMove = moving; }
+
     SoundArray* Make(bool loop, int clipCount = 3) {
         SoundArray* a = nullptr;
         Build([&] {
+            gm = dv::GameObject::Create("GameManager")->AddComponent<GameManager>();
+            gm->isOnGamplay = false;
             auto* go = dv::GameObject::Create("Shuffle");
             auto* source = go->AddComponent<dv::AudioSource>();
             a = go->AddComponent<SoundArray>();
@@ -154,6 +160,7 @@ protected:
         });
         return a;
     }
+    GameManager* gm = nullptr;
     bool IsOneOf(const SoundArray& a, const std::shared_ptr<dv::AudioClip>& clip) {
         for (const auto& c : a.clips)
             if (c == clip) return true;
@@ -162,7 +169,6 @@ protected:
 };
 
 TEST_F(SoundArrayTest, AOneOffArrayLoadsAClipAtStartAndPlaysOnDemand) {
-    GameManager::_canMove = false;
     SoundArray* a = Make(false);
     Step();
     EXPECT_TRUE(IsOneOf(*a, a->source->clip)) << "a clip is put in place";
@@ -174,8 +180,8 @@ TEST_F(SoundArrayTest, AOneOffArrayLoadsAClipAtStartAndPlaysOnDemand) {
 }
 
 TEST_F(SoundArrayTest, TheShuffleEndsAtTheEndOfTheFirstClipThatFinishesWhileTheRunStands) {
-    GameManager::_canMove = false;  // before the first touch
     SoundArray* a = Make(true);
+    SetMoving(false);  // before the first touch
     Step();
     EXPECT_TRUE(a->source->isPlaying());
     Simulate(CLIP_SECONDS - 0.1);
@@ -187,8 +193,8 @@ TEST_F(SoundArrayTest, TheShuffleEndsAtTheEndOfTheFirstClipThatFinishesWhileTheR
 }
 
 TEST_F(SoundArrayTest, TheShuffleGoesOnWhileTheRunMovesAndComesBackAfterAStop) {
-    GameManager::_canMove = true;
     SoundArray* a = Make(true);
+    SetMoving(true);
     Step();
     Simulate(CLIP_SECONDS * 4);
     EXPECT_TRUE(a->shuffling());
@@ -196,7 +202,7 @@ TEST_F(SoundArrayTest, TheShuffleGoesOnWhileTheRunMovesAndComesBackAfterAStop) {
 
     // A hit: the clip playing then is the last one...
     Simulate(CLIP_SECONDS / 2 + 0.05);  // into the fifth clip
-    GameManager::_canMove = false;
+    SetMoving(false);
     Simulate(CLIP_SECONDS / 2 - 0.1);
     EXPECT_TRUE(a->shuffling()) << "the clip playing at the hit plays to its end";
     Simulate(0.2);
@@ -205,18 +211,32 @@ TEST_F(SoundArrayTest, TheShuffleGoesOnWhileTheRunMovesAndComesBackAfterAStop) {
     EXPECT_FALSE(a->source->isPlaying());
 
     // ...until the revived run moves again.
-    GameManager::_canMove = true;
+    SetMoving(true);
     Step();
     EXPECT_TRUE(a->shuffling());
     EXPECT_TRUE(a->source->isPlaying());
     Simulate(CLIP_SECONDS * 3);
     EXPECT_TRUE(a->source->isPlaying());
+    SetMoving(false);
+}
+
+TEST_F(SoundArrayTest, TheMenusShuffleStopsAfterOneClipWhateverTheLastRunLeftBehind) {
+    // The run scene was left while its world moved; the menu's controller never copies its
+    // own state into the class-wide flag, so only the controller's canMove tells.
+    GameManager::_canMove = true;
+    SoundArray* a = Make(true);
+    SetMoving(false);
+    Step();
+    Simulate(CLIP_SECONDS + 0.1);
+    EXPECT_FALSE(a->shuffling());
+    Simulate(2.0);
+    EXPECT_FALSE(a->source->isPlaying()) << "one clip in the menu, then silence";
     GameManager::_canMove = false;
 }
 
 TEST_F(SoundArrayTest, AnEmptyListOrMissingSourceIsSilentNotBroken) {
-    GameManager::_canMove = true;
     SoundArray* a = Make(true, 0);
+    SetMoving(true);
     Step(3);
     EXPECT_FALSE(a->shuffling());
     a->StartNormalMusic();
@@ -226,7 +246,7 @@ TEST_F(SoundArrayTest, AnEmptyListOrMissingSourceIsSilentNotBroken) {
     a->StartNormalMusic();
     Step(3);
     EXPECT_FALSE(a->shuffling());
-    GameManager::_canMove = false;
+    SetMoving(false);
 }
 
 }  // namespace
