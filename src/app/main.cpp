@@ -89,9 +89,11 @@ autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, bool autoplay) {
 std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const std::vector<double>& stepMs, double wall) {
     return fmt::format(
         "autoplay summary: distance {:.1f} m (best run {:.1f} m), coins {}, infected {}, score {} (best run {}), "
-        "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s",
+        "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s, restarts {} "
+        "({} pressed from code)",
         t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames,
-        Percentile(stepMs, 0.5), Percentile(stepMs, 0.99), wall > 0 ? double(frames) / wall : 0.0);
+        Percentile(stepMs, 0.5), Percentile(stepMs, 0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts,
+        t.buttonFallbacks);
 }
 
 int RunHeadless(const app::Options& o) {

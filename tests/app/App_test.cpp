@@ -110,7 +110,8 @@ TEST(AppHeadless, TwoMinutesOfAutoplayRunFarWithoutErrors) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::regex summary(
         R"(autoplay summary: distance ([0-9.]+) m \(best run ([0-9.]+) m\), coins (\d+), infected (\d+), score (\d+) )"
-        R"(\(best run (\d+)\), deaths (\d+), frames (\d+), frame step median ([0-9.]+) ms, p99 ([0-9.]+) ms)");
+        R"(\(best run (\d+)\), deaths (\d+), frames (\d+), frame step median ([0-9.]+) ms, p99 ([0-9.]+) ms, )"
+        R"((\d+) frames/s, restarts (\d+) \((\d+) pressed from code\))");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.output, m, summary)) << r.output;
     EXPECT_GT(std::stod(m[1]), 300.0) << m[0];
@@ -120,7 +121,13 @@ TEST(AppHeadless, TwoMinutesOfAutoplayRunFarWithoutErrors) {
     EXPECT_EQ(std::stoi(m[8]), 120 * 60);
     EXPECT_LE(std::stod(m[9]), std::stod(m[10]));
     EXPECT_TRUE(ErrorLines(r.output).empty()) << ErrorLines(r.output).front();
-    // Every life's end restarted the run, and the stats file was written on the way.
+    // Each finished life was restarted by a tap on the results' restart button (the last
+    // one may still be on its death screen when the time is up).
+    const int deaths = std::stoi(m[7]), restarts = std::stoi(m[12]);
+    EXPECT_GE(restarts, deaths - 1) << m[0];
+    EXPECT_LE(restarts, deaths);
+    EXPECT_EQ(std::stoi(m[13]), 0) << "restarts needed no press from code: " << m[0];
+    // The stats file was written on the way.
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/stats.tarnix"));
 }
 
