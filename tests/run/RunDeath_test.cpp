@@ -236,6 +236,30 @@ TEST_F(RunDeathTest, ReviveFromTwentyDoublesTheInvincibility) {
     }
 }
 
+TEST_F(RunDeathTest, TheDeathFlowStandsStillWhileTheClockIsStopped) {
+    BuildRun();
+    StartRun();
+    HitTheHazard();
+    dv::Time::SetTimeScale(0.0f);
+    Simulate(3.0);
+    EXPECT_FALSE(deathScreen->activeSelf());  // the delay before the death screen
+    dv::Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(RunUntil([&] { return deathScreen->activeSelf(); }, 1.0));
+    dv::Time::SetTimeScale(0.0f);
+    Simulate(2.0);
+    EXPECT_FALSE(gm->onDeathScreen);  // the 0.7 s before the countdown
+    dv::Time::SetTimeScale(1.0f);
+    WaitForSaveMe();
+    Simulate(0.3);
+    const float bar = saveMeBar->value();
+    dv::Time::SetTimeScale(0.0f);
+    Simulate(5.0);
+    EXPECT_EQ(saveMeBar->value(), bar);  // the countdown itself
+    EXPECT_FALSE(AnimBool("toGameOver"));
+    dv::Time::SetTimeScale(1.0f);
+    WaitForResults();
+}
+
 TEST_F(RunDeathTest, TheSixthDeathGoesStraightToTheResults) {
     BuildRun();
     StartRun();

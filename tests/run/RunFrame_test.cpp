@@ -131,6 +131,7 @@ TEST_F(RunSceneTest, FearWarningsAt55And30) {
         Step();
         EXPECT_EQ(fearAnim->GetBool("LowHealth"), c.low);
         EXPECT_EQ(fearAnim->GetBool("LowHealthPartTwo"), c.lowTwo);
+        EXPECT_EQ(fearNotify->GetBool("Appear"), c.lowTwo);  // the warning banner comes with the second warning
     }
 }
 
@@ -153,6 +154,7 @@ TEST_F(RunSceneTest, EmptyFearBarLetsTheHordeCatchTheRunnerOnce) {
     EXPECT_LE(fearBar->value(), 0.0f);
     EXPECT_TRUE(runner->hazardColider);
     EXPECT_EQ(body->constraints, dv::RigidbodyConstraints::NONE);
+    EXPECT_TRUE(fearNotify->GetCurrentAnimatorStateInfo().IsName("Fear Notify idle"));
     Simulate(1.0);
     ASSERT_EQ(analytics->calls().size(), 1u);
     const auto& died = analytics->calls()[0];

@@ -160,6 +160,13 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         fear = f->AddComponent<FearSystem>();
         fear->fearBar = fearBar;
         fear->anim = fearAnim;
+        fearNotify = dv::GameObject::Create("FearWarning", hud->transform())->AddComponent<dv::Animator>();
+        auto warningStates = std::make_shared<dv::AnimatorController>("FearWarning");
+        warningStates->AddTrigger("Appear");
+        warningStates->AddState("Fear Notify shown");
+        warningStates->AddState("Fear Notify idle");
+        fearNotify->SetController(warningStates);
+        fear->notifyAnim = fearNotify;
         ApplyRunSettings(*fear, options.settings.fear);
 
         dv::GameObject* a = dv::GameObject::Create("Achievements");

@@ -88,6 +88,7 @@ protected:
     dv::ui::Slider* saveMeBar = nullptr;
     dv::Animator* deathAnim = nullptr;
     dv::Animator* fearAnim = nullptr;
+    dv::Animator* fearNotify = nullptr;  // the fear warning banner
     dv::GameObject* deathScreen = nullptr;
     dv::GameObject* saveMeScreen = nullptr;
     dv::GameObject* reSpwanButton = nullptr;

@@ -34,6 +34,19 @@ TEST_F(RunnerTest, EasesToTheLeftLaneOnlyWhileTheRunMoves) {
     EXPECT_NEAR(runner->transform()->position().x, PlayerController::RIGHT_LANE_X, 0.01f);
 }
 
+TEST_F(RunnerTest, TheGroundStateFreezesWhileTheRunIsStopped) {
+    StartOnGround();
+    gm->canMove = false;
+    runner->transform()->SetPosition({0.0f, 5.0f, 0.0f});
+    Step();
+    EXPECT_TRUE(runner->onGround);  // as last measured
+    EXPECT_FALSE(runner->anim->GetBool("walking"));
+    gm->canMove = true;
+    Step();
+    EXPECT_FALSE(runner->onGround);
+    EXPECT_TRUE(runner->anim->GetBool("walking"));
+}
+
 TEST_F(RunnerTest, JumpsOnlyFromTheGroundAndASwipeJumpsTwiceAsFast) {
     StartOnGround();
     runner->OnSwipeUp();
