@@ -1,7 +1,7 @@
 #pragma once
 // InfectedPerson: a person standing on the track. Bumped by the runner or by a moving block,
 // the person turns: the dying animation starts, a zombie sound plays, the body is thrown
-// into the air and the object deactivates 3 s later. A turned person stays turned for as long
+// into the air and the object is removed 3 s later. A turned person stays turned for as long
 // as the object exists (`notKilled` false), so a second bump counts nothing.
 //
 //   person->anim = animator;  person->theRB = body;  person->pointerImg = marker;
@@ -18,7 +18,7 @@ class Rigidbody;
 
 class InfectedPerson : public dv::Component {
 public:
-    // Seconds from the bump until the person's object is deactivated.
+    // Seconds from the bump until the person's object is removed.
     static constexpr float DISAPPEAR_DELAY = 3.0f;
 
     dv::Ref<dv::Animator> anim;

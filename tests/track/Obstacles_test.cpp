@@ -1,6 +1,11 @@
 // Obstacles on the track: the moving block's drive range, its holds by ramp blocks and trains,
 // the people it knocks over, and where big and slide hazards end up when they are made.
 #include "TrackWorld.h"
+#include "chase/SFXSoundShuffle.h"
+#include "platform/engine/animation/Animator.h"
+#include "platform/engine/animation/AnimatorController.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Physics.h"
 #include "track/BigHazzard.h"
 #include "track/InfectedPerson.h"
@@ -146,6 +151,67 @@ TEST_F(ObstacleTest, BumpsPeopleWithin50UnitsWithoutCountingThem) {
         EXPECT_EQ(gm->infectedCollected, infectedBefore) << "the run's counters stay as they were";
         EXPECT_FALSE(block->hitBlock);
     }
+}
+
+TEST_F(ObstacleTest, BumpedPersonIsThrownWithinTheWorldSpeedRanges) {
+    // A zombie sound player, and people with a dying animation and a still body.
+    auto* shuffleGo = GameObject::Create("ZombieSounds");
+    auto* shuffle = shuffleGo->AddComponent<SFXSoundShuffle>();
+    shuffle->source = shuffleGo->AddComponent<AudioSource>();
+    shuffle->clipsZombie = {AudioClip::FromSamples("zombie", std::vector<float>(44100, 0.1f), 44100, 1)};
+    auto controller = std::make_shared<AnimatorController>("Person");
+    controller->AddBool("IsDead");
+    controller->AddState("Stand");
+    const float w = 20.0f;
+    Move(true, w);
+    float minX = w, maxX = -w, minY = w, maxY = 0.0f, minZ = w, maxZ = -w;
+    for (int i = 0; i < 300; ++i) {
+        InfectedPerson* person = MakePerson({0, 0, 30});
+        auto* anim = person->gameObject()->AddComponent<Animator>();
+        anim->SetController(controller);
+        person->anim = anim;
+        auto* body = person->gameObject()->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        body->constraints = RigidbodyConstraints::FREEZE_ALL;
+        person->theRB = body;
+        shuffle->source->Stop();
+
+        person->ChangeToCorona();
+        EXPECT_TRUE(anim->GetBool("IsDead"));
+        EXPECT_FALSE(person->notKilled);
+        EXPECT_FALSE(person->toAddInfect);
+        EXPECT_FALSE(person->pointerImg->activeSelf());
+        EXPECT_TRUE(shuffle->source->isPlaying()) << "a zombie sound on the turn";
+        EXPECT_EQ(body->constraints, RigidbodyConstraints::NONE);
+        EXPECT_TRUE(body->useGravity);
+        const Vector3 v = body->velocity();
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+        minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+
+        // A second bump only hides the marker again: no second sound, no new throw.
+        person->pointerImg->SetActive(true);
+        shuffle->source->Stop();
+        body->SetVelocity({0, 0, 0});
+        person->ChangeToCorona();
+        EXPECT_FALSE(person->pointerImg->activeSelf());
+        EXPECT_FALSE(shuffle->source->isPlaying());
+        EXPECT_EQ(body->velocity(), Vector3(0, 0, 0));
+        Destroy(person->gameObject());
+    }
+    EXPECT_GE(minX, -w);
+    EXPECT_LE(maxX, w);
+    EXPECT_GE(minY, 0.7f * w);
+    EXPECT_LE(maxY, w);
+    EXPECT_GE(minZ, -w);
+    EXPECT_LE(maxZ, w + 5.0f);
+    // The whole of each range is drawn, the forward one past the world speed.
+    EXPECT_LT(minX, -0.8f * w);
+    EXPECT_GT(maxX, 0.8f * w);
+    EXPECT_LT(minY, 0.75f * w);
+    EXPECT_GT(maxY, 0.95f * w);
+    EXPECT_LT(minZ, -0.8f * w);
+    EXPECT_GT(maxZ, w + 2.0f);
 }
 
 TEST_F(ObstacleTest, BigHazardsMakeRoomForOneAnother) {
