@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace autoplay {
 
@@ -247,7 +248,48 @@ View Look(const PlayerController& runner, float worldSpeed, float lookAhead) {
     return LookAround(r, lookAhead);
 }
 
+namespace {
+
+// World matrices of the transforms one look visits, each parent worked out once: the coins of a
+// group and the pieces of a segment share their parents, and walking every chain from the top
+// for each of them was most of what a look cost.
+class WorldMatrices {
+public:
+    void Clear() { cache_.clear(); }
+    const dv::Matrix4& Of(const dv::Transform* t) {
+        if (auto it = cache_.find(t); it != cache_.end()) return it->second;
+        const dv::Matrix4 local = glm::translate(dv::Matrix4(1.0f), t->localPosition()) *
+                                  glm::mat4_cast(t->localRotation()) * glm::scale(dv::Matrix4(1.0f), t->localScale());
+        const dv::Matrix4 world = t->parent() ? Of(t->parent()) * local : local;
+        return cache_.emplace(t, world).first->second;
+    }
+    dv::Vector3 PositionOf(const dv::Transform* t) {
+        return t->parent() ? dv::Vector3(Of(t->parent()) * dv::Vector4(t->localPosition(), 1.0f)) : t->localPosition();
+    }
+    // The world box around a collider, as Collider::bounds() gives it.
+    dv::Bounds BoundsOf(const dv::Collider& c) {
+        const auto* box = dynamic_cast<const dv::BoxCollider*>(&c);
+        if (!box) return c.bounds();
+        const dv::Matrix4& m = Of(c.transform());
+        const dv::Vector3 half = box->size() * 0.5f;
+        dv::Vector3 ext{0.0f};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) ext[row] += std::fabs(m[col][row]) * half[col];
+        dv::Bounds b;
+        b.center = dv::Vector3(m * dv::Vector4(c.center(), 1.0f));
+        b.size = ext * 2.0f;
+        return b;
+    }
+
+private:
+    std::unordered_map<const dv::Transform*, dv::Matrix4> cache_;
+};
+
+}  // namespace
+
 View LookAround(const RunnerView& runner, float lookAhead) {
+    static WorldMatrices world;
+    world.Clear();
     View view;
     view.runner = runner;
     const float behind = -2.0f;
@@ -271,7 +313,7 @@ View LookAround(const RunnerView& runner, float lookAhead) {
         } else continue;
 
         if (pointLike) {
-            const dv::Vector3 p = go->transform()->position();
+            const dv::Vector3 p = world.PositionOf(go->transform());
             if (p.z < behind || p.z > lookAhead) continue;
             t.xMin = p.x - 0.6f; t.xMax = p.x + 0.6f;
             t.yMin = p.y - 0.5f; t.yMax = p.y + 0.5f;
@@ -279,7 +321,7 @@ View LookAround(const RunnerView& runner, float lookAhead) {
         } else {
             const dv::Collider* box = go->GetComponent<dv::Collider>();
             if (!box || !box->enabled()) continue;
-            const dv::Bounds b = box->bounds();
+            const dv::Bounds b = world.BoundsOf(*box);
             const dv::Vector3 lo = b.min(), hi = b.max();
             if (hi.z < behind || lo.z > lookAhead * 2.0f) continue;
             t.xMin = lo.x; t.xMax = hi.x; t.yMin = lo.y; t.yMax = hi.y; t.zMin = lo.z; t.zMax = hi.z;
