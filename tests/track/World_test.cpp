@@ -129,18 +129,35 @@ TEST_F(WorldTest, GroundKeepsUpWhateverTheFrameLength) {
     }
 }
 
-TEST_F(WorldTest, GroundRefusesATileSizeThatNeverClosesTheGap) {
-    LogCapture log;
-    auto* ahead = GameObject::Create("Threshold");
-    ahead->transform()->SetPosition({0, 0, 30});
-    auto* gen = GameObject::Create("Ground")->AddComponent<PathGeneration>();
-    gen->pathPieces = {Prefab("Tile", [](GameObject&) {})};
-    gen->thresholdPointRight = ahead->transform();
-    gen->groundSize = 0.0f;
-    Step(3);
-    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "positive groundSize"));
-    EXPECT_FALSE(gen->enabled());
-    EXPECT_EQ(CountLive("Tile"), 0);
+TEST_F(WorldTest, GroundRefusesAGapThatNeverCloses) {
+    struct Case {
+        const char* what;
+        float groundSize;
+        bool thresholdMovesWithMarker;
+        const char* message;
+        int maxTiles;
+    };
+    const Case cases[] = {
+        {"no tile size", 0.0f, false, "positive groundSize", 0},
+        {"threshold carried by its marker", 3.2f, true, "threshold moves with its marker",
+         PathGeneration::MAX_TILES_PER_FRAME},
+    };
+    for (const Case& c : cases) {
+        StartEngine();
+        LogCapture log;
+        auto* genGo = GameObject::Create("Ground");
+        auto* ahead = GameObject::Create("Threshold", c.thresholdMovesWithMarker ? genGo->transform() : nullptr);
+        ahead->transform()->SetPosition({0, 0, 30});
+        auto* gen = genGo->AddComponent<PathGeneration>();
+        gen->pathPieces = {Prefab("Tile", [](GameObject&) {})};
+        gen->thresholdPointRight = ahead->transform();
+        gen->groundSize = c.groundSize;
+        Step(3);
+        EXPECT_EQ(log.Count(LogLevel::ERROR), 1) << c.what;
+        EXPECT_TRUE(log.Contains(LogLevel::ERROR, c.message)) << c.what;
+        EXPECT_FALSE(gen->enabled()) << c.what;
+        EXPECT_EQ(CountLive("Tile"), c.maxTiles) << c.what;
+    }
 }
 
 TEST_F(WorldTest, RoadsideIntervalsShrinkWithTheSpeedMultiplier) {
