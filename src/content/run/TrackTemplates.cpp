@@ -12,7 +12,6 @@
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/render/MeshBuilder.h"
 #include "run/RunSettings.h"
-#include "track/BigHazzard.h"
 #include "track/InfectedPerson.h"
 #include "track/MovingBlock.h"
 #include "track/Piece.h"
@@ -154,9 +153,10 @@ Prefab SlidePiece(int variant) {
 Prefab BigBlockPiece(int variant) {
     return Prefab("Big block " + std::to_string(variant), [variant](GameObject& root) {
         MarkPiece(root, PieceType::bigblock, variant);
+        // No BigHazzard here: a pooled copy wakes at the origin before its slot places it,
+        // and the keep-clear rule would push it to a wrong offset inside its piece for good.
         GameObject* h = Child("Big", root);
         h->tag = "BigHazard";
-        h->AddComponent<BigHazzard>();
         AddMesh(*h, Cached("big" + std::to_string(variant), [variant] { return PropModels::BigHazard(variant); }));
         const Vector3 size = variant == 0 ? Vector3(2.7f, 2.8f, 7.0f) : Vector3(2.6f, 2.6f, 0.9f);
         AddTriggerBox(*h, {0, size.y / 2, 0}, size);

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/render/MeshBuilder.h"
+#include "track/BigHazzard.h"
 #include "track/Coin.h"
 #include "track/CoinSpawner.h"
 #include "track/DestroyOverTime.h"
@@ -123,6 +124,18 @@ Prefab LooseHazard(int variant) {
     });
 }
 
+// A wall of crates the runner must change lane for; a second one spawned within reach of
+// another keeps clear of it (BigHazzard).
+Prefab LooseBigHazard() {
+    return Prefab("Loose big hazard", [](GameObject& root) {
+        root.tag = "BigHazard";
+        ScrollsAway(root);
+        root.AddComponent<BigHazzard>();
+        AddMesh(root, Cached("big1", [] { return PropModels::BigHazard(1); }));
+        AddTriggerBox(root, {0, 1.3f, 0}, {2.6f, 2.6f, 0.9f});
+    });
+}
+
 Prefab Roadside(int index) {
     return Prefab("Roadside " + std::to_string(index), [index](GameObject& root) {
         ScrollsAway(root);
@@ -208,6 +221,7 @@ dv::Mesh SegmentSides(int theme, float length) { return Sides(theme, length); }
 
 void BuildWorldTemplates(RunTemplates& t) {
     for (int i = 0; i < PropModels::HAZARD_VARIANTS; ++i) t.hazards.push_back(LooseHazard(i));
+    t.hazards.push_back(LooseBigHazard());
     t.coinsGroups = {
         CoinGroup("Coins low", Line(6, 0.0f)),
         CoinGroup("Coins raised", Line(5, 1.2f, 2.6f)),
