@@ -27,6 +27,7 @@ struct Box {
 };
 
 Box Low(int lane, float z) { return {"Hazard", lane, z, {2.6f, 0.9f, 0.5f}}; }
+Box LongLow(int lane, float z) { return {"Hazard", lane, z, {2.4f, 0.9f, 2.0f}}; }
 Box Gate(int lane, float z) { return {"SlideHazard", lane, z, {2.6f, 1.2f, 0.4f}, 1.1f}; }
 Box Big(int lane, float z) { return {"BigHazard", lane, z, {2.7f, 2.8f, 7.0f}}; }
 Box TrainSides(int lane, float z) { return {"Hazard", lane, z, {2.9f, 2.65f, 16.0f}, 0.05f}; }
@@ -82,6 +83,10 @@ TEST_F(AutoplayDecisionTest, ChoosesLikeAPlayer) {
         {"a low hazard still far off", {Low(RIGHT, 9.0f)}, RIGHT, Move::None},
         {"a low hazard while in the air", {Low(RIGHT, 3.8f)}, RIGHT, Move::None, 1.0f, false},
         {"a low hazard in the other lane only", {Low(LEFT, 3.8f)}, RIGHT, Move::None},
+        {"two low hazards close together: not yet, one jump must clear both", {Low(RIGHT, 3.8f), LongLow(RIGHT, 6.2f)},
+         RIGHT, Move::None},
+        {"two low hazards close together, at the moment that clears both", {Low(RIGHT, 2.4f), LongLow(RIGHT, 4.8f)},
+         RIGHT, Move::Up},
         {"a gate with the other lane blocked", {Gate(RIGHT, 2.8f), Big(LEFT, 1.0f)}, RIGHT, Move::Down},
         {"a gate with the other lane clear is stepped around", {Gate(RIGHT, 7.0f)}, RIGHT, Move::Left},
         {"a big hazard on the right, the left clear", {Big(RIGHT, 8.0f)}, RIGHT, Move::Left},

@@ -44,6 +44,7 @@ constexpr float LATENCY = 1.0f / 60.0f;
 struct Passage {
     float enter = NEVER;  // seconds until its front reaches the runner's front
     float exit = NEVER;   // seconds until its back has left the runner's back
+    float top = 0.0f;     // how far its top is above the runner's soles
 };
 
 Passage TimeTo(const Thing& t, const RunnerView& r) {
@@ -95,6 +96,7 @@ Obstacle Classify(const Thing& t, float feet, const View& view, int lane, bool r
 struct LaneSight {
     float blocker = NEVER;       // seconds until the first thing that must be avoided arrives
     Passage low, slide;          // the next hazard to jump, the next gate to slide under
+    std::vector<Passage> lows;   // every hazard to jump, nearest first
     Passage step;                // the next roof to jump onto from a ramp
     float soft = NEVER;          // seconds until something passable but risky (a gate, a ramp)
     float gain = 0.0f;           // pickups ahead, weighted by value and nearness
@@ -120,10 +122,14 @@ LaneSight See(const View& view, int lane, float fearFraction) {
         }
         switch (Classify(t, feet, view, lane, here)) {
             case Obstacle::None: break;
-            case Obstacle::Low:
-                if (p.enter < s.low.enter) s.low = p;
+            case Obstacle::Low: {
+                Passage q = p;
+                q.top = t.yMax - feet;
+                s.lows.push_back(q);
+                if (p.enter < s.low.enter) s.low = q;
                 s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
                 break;
+            }
             case Obstacle::Step:
                 if (p.enter < s.step.enter) s.step = p;
                 s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
@@ -142,7 +148,18 @@ LaneSight See(const View& view, int lane, float fearFraction) {
                 break;
         }
     }
+    std::sort(s.lows.begin(), s.lows.end(), [](const Passage& a, const Passage& b) { return a.enter < b.enter; });
     return s;
+}
+
+// The hazards one jump has to clear: the nearest, and those after it too close to land between.
+Passage JumpSpan(const std::vector<Passage>& lows) {
+    Passage span = lows.front();
+    for (size_t i = 1; i < lows.size() && lows[i].enter < span.exit + 0.45f; ++i) {
+        span.exit = std::max(span.exit, lows[i].exit);
+        span.top = std::max(span.top, lows[i].top);
+    }
+    return span;
 }
 
 Move Toward(int lane) { return lane == LEFT ? Move::Left : Move::Right; }
@@ -196,15 +213,22 @@ Move Decide(const View& view, float fearFraction) {
         if (mine.slide.enter <= lead + LATENCY && !slideCovers && mine.slide.enter < mine.low.enter) return Move::Down;
     }
 
-    // A low hazard: jump so that the top of the arc is over it.
-    if (mine.low.enter < NEVER && r.onGround && mine.low.enter < mine.slide.enter) {
-        const float peakTime = r.jumpSpeed / std::max(1.0f, r.gravity);
-        const float middle = 0.5f * (mine.low.enter + mine.low.exit);
-        // A gate inside the jump's arc would catch his head: that lane is blocked for a jump.
-        const bool gateInArc = mine.slide.enter < mine.low.exit + airTime;
-        if (middle <= peakTime + LATENCY && !gateInArc) return Move::Up;
-        if (gateInArc && middle <= peakTime + LATENCY && theirs.blocker > 0.6f && theirs.anyObstacle > 0.3f)
-            return Toward(other);
+    // Low hazards: one jump whose arc is high enough over the whole span of them, timed to the
+    // middle of the moments it can start.
+    if (!mine.lows.empty() && r.onGround && mine.low.enter < mine.slide.enter) {
+        const Passage span = JumpSpan(mine.lows);
+        const float v0 = r.jumpSpeed, g = std::max(1.0f, r.gravity);
+        const float h = span.top + 0.1f;
+        const float disc = std::sqrt(std::max(0.0f, v0 * v0 - 2.0f * g * h));
+        const float t1 = (v0 - disc) / g, t2 = (v0 + disc) / g;  // above the span's top between these
+        const float earliest = span.exit - t2, latest = span.enter - t1;
+        const bool oneJumpClears = earliest <= latest;
+        const float startAt = oneJumpClears ? 0.5f * (earliest + latest) : latest;
+        // A gate coming down within the arc would catch his head.
+        const bool gateInArc = mine.slide.enter < std::max(0.0f, startAt) + airTime + 0.05f;
+        const bool asideIsSafe = theirs.blocker > 0.6f && theirs.anyObstacle > 0.3f;
+        if ((!oneJumpClears || gateInArc) && asideIsSafe && startAt <= 0.3f) return Toward(other);
+        if (startAt <= LATENCY && !gateInArc) return Move::Up;
     }
 
     // The end of a ramp with the roof still above his soles: jump just before its edge.
