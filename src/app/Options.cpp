@@ -43,6 +43,7 @@ std::string HelpText() {
            "                     (default: $DRONVIK_DATA_DIR, else $XDG_DATA_HOME/dronvik)\n"
            "  --fullscreen       start in fullscreen\n"
            "  --autoplay         a bot plays (in the window too); it restarts after each death\n"
+           "  --no-restart       the bot leaves the results on screen after a death\n"
            "  --headless         no window and no sound; needs --autoplay. Frames of 1/60 s run as\n"
            "                     fast as possible and one summary line is printed at the end\n"
            "  --seconds N        stop after N seconds (headless: of game time, default 60;\n"
@@ -81,6 +82,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--no-restart") {
+            o.restart = false;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--fps-log") {

@@ -79,11 +79,14 @@ double Percentile(std::vector<double> v, double q) {
 bool SceneBuilt() { return GameManager::instance && PlayerController::instance; }
 
 // Objects that ride along every scene: the pause keys, and the bot when it plays.
-autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, bool autoplay) {
+autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, const app::Options& o, bool autoplay) {
     dv::GameObject* holder = dv::GameObject::Create("App");
     engine.DontDestroyOnLoad(holder);
     holder->AddComponent<app::PauseKeys>();
-    return autoplay ? holder->AddComponent<autoplay::AutoplayBot>() : nullptr;
+    if (!autoplay) return nullptr;
+    auto* bot = holder->AddComponent<autoplay::AutoplayBot>();
+    bot->restartAfterDeath = o.restart;
+    return bot;
 }
 
 std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const std::vector<double>& stepMs, double wall) {
@@ -100,7 +103,7 @@ int RunHeadless(const app::Options& o) {
     dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
     content::RegisterScenes();
     dv::SceneManager::LoadScene(content::RUN_SCENE);
-    autoplay::AutoplayBot* bot = AddHelpers(engine, true);
+    autoplay::AutoplayBot* bot = AddHelpers(engine, o, true);
     const double dt = 1.0 / 60.0;
     const uint64_t frames = o.frames ? uint64_t(*o.frames) : uint64_t(std::llround(o.seconds.value_or(60.0) * 60.0));
     std::vector<double> stepMs;
@@ -141,7 +144,7 @@ int RunScreenshot(const app::Options& o) {
     }
     std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
     if (!bold) dv::Log::Warning("screens without a bold face: {}", err);
-    AddHelpers(engine, true);
+    AddHelpers(engine, o, true);
     const int64_t frames = o.frames.value_or(300);
     for (int64_t i = 0; i < frames && !g_stop; ++i) {
         if (!loop->RunFrame()) break;
@@ -185,7 +188,7 @@ int RunWindow(const app::Options& o) {
     const double windowAt = SecondsSince(g_mainStart);
     const Resident windowRss = ResidentMiB();
     dv::GameLoop::SetPauseHook(app::PauseOnFocusLoss);
-    autoplay::AutoplayBot* bot = AddHelpers(engine, o.autoplay);
+    autoplay::AutoplayBot* bot = AddHelpers(engine, o, o.autoplay);
 
     std::vector<double> frameMs;
     frameMs.reserve(1 << 16);

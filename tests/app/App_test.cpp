@@ -100,7 +100,7 @@ TEST(AppOptions, HelpListsEveryOption) {
     const Result r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames",
-                               "--fullscreen", "--fps-log", "--timings", "--help"})
+                               "--fullscreen", "--fps-log", "--timings", "--no-restart", "--no-vsync", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 
