@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/autoplay/AutoplayBot.h"
 #include "content/ui/ScreenFonts.h"
+#include "persistence/SaveSystem.h"
 #include "platform/engine/Core.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
@@ -17,6 +18,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -127,8 +130,6 @@ TEST(AppHeadless, TwoMinutesOfAutoplayRunFarWithoutErrors) {
     EXPECT_GE(restarts, deaths - 1) << m[0];
     EXPECT_LE(restarts, deaths);
     EXPECT_EQ(std::stoi(m[13]), 0) << "restarts needed no press from code: " << m[0];
-    // The stats file was written on the way.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/stats.tarnix"));
 }
 
 TEST(AppHeadless, SameSeedPlaysTheSameRun) {
@@ -144,6 +145,25 @@ TEST(AppHeadless, SameSeedPlaysTheSameRun) {
     };
     EXPECT_FALSE(played(first.output).empty());
     EXPECT_EQ(played(first.output), played(second.output));
+}
+
+TEST(AppHeadless, StoppedEarlyItStillReports) {
+    dv::test::TempDir dir;
+    // A soak stopped by the system (Ctrl-C, a CI timeout) still ends with its summary line.
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + Quote(BINARY) +
+                            " --headless --autoplay --seconds 100000 --seed 2 --data-dir " + Quote(dir.path()) +
+                            " > " + Quote(dir.path() + "/out.txt") + " 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream in(dir.path() + "/out.txt");
+    const std::string out((std::istreambuf_iterator<char>(in)), {});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(autoplay summary: .*, coins (\d+),)"))) << out;
+    // The quit saved the coin balance: every coin of the soak, the run in progress included.
+    dv::Engine reader({.dataDir = dir.path(), .logToFile = false});
+    const std::optional<dv::StatsData> stats = dv::SaveSystem::LoadStats();
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->coinsCollected, std::stoi(m[1])) << m[0];
 }
 
 TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {
