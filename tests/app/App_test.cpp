@@ -157,13 +157,22 @@ TEST(AppHeadless, StoppedEarlyItStillReports) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::ifstream in(dir.path() + "/out.txt");
     const std::string out((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(out.find("autoplay summary: distance"), std::string::npos) << out;
+}
+
+TEST(AppHeadless, QuittingSavesTheRunInProgress) {
+    dv::test::TempDir dir;
+    const Result r = RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "1", "--data-dir", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(autoplay summary: .*, coins (\d+),)"))) << out;
-    // The quit saved the coin balance: every coin of the soak, the run in progress included.
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(coins (\d+), .* deaths (\d+),)"))) << r.output;
+    ASSERT_EQ(m[2], "0") << "the first life is still running after 20 s with this seed: " << m[0];
+    ASSERT_GT(std::stoi(m[1]), 0);
+    // Nothing but the quit has saved yet: the balance holds the coins of the unfinished run.
     dv::Engine reader({.dataDir = dir.path(), .logToFile = false});
     const std::optional<dv::StatsData> stats = dv::SaveSystem::LoadStats();
     ASSERT_TRUE(stats);
-    EXPECT_EQ(stats->coinsCollected, std::stoi(m[1])) << m[0];
+    EXPECT_EQ(stats->coinsCollected, std::stoi(m[1]));
 }
 
 TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {
