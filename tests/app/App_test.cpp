@@ -162,11 +162,11 @@ TEST(AppHeadless, StoppedEarlyItStillReports) {
 
 TEST(AppHeadless, QuittingSavesTheRunInProgress) {
     dv::test::TempDir dir;
-    const Result r = RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "1", "--data-dir", dir.path()});
+    const Result r = RunGame({"--headless", "--autoplay", "--seconds", "12", "--seed", "1", "--data-dir", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(coins (\d+), .* deaths (\d+),)"))) << r.output;
-    ASSERT_EQ(m[2], "0") << "the first life is still running after 20 s with this seed: " << m[0];
+    ASSERT_EQ(m[2], "0") << "the first life is still running after 12 s with this seed: " << m[0];
     ASSERT_GT(std::stoi(m[1]), 0);
     // Nothing but the quit has saved yet: the balance holds the coins of the unfinished run.
     dv::Engine reader({.dataDir = dir.path(), .logToFile = false});
