@@ -241,12 +241,13 @@ Move Decide(const View& view, float fearFraction) {
 
     // Nothing pressing: get out of a lane that is blocked further on, and lean towards the lane
     // with more coins and people while the other lane stays clear.
+    // A lane change works in the air too, so only a slide under way (which it would end) holds
+    // him back from leaving a lane that is blocked further on.
     const bool calm = mine.anyObstacle > 0.5f;
     const bool otherSafe = theirs.blocker > 1.4f && theirs.anyObstacle > 0.5f;
-    if (calm && otherSafe) {
-        if (mine.blocker < 2.5f && theirs.blocker > mine.blocker + 1.0f) return Toward(other);
-        if (theirs.gain > mine.gain + 2.0f && mine.blocker > 1.2f) return Toward(other);
-    }
+    const bool underGate = mine.slide.enter < 0.35f;
+    if (otherSafe && !underGate && mine.blocker < 2.5f && theirs.blocker > mine.blocker + 1.0f) return Toward(other);
+    if (calm && otherSafe && theirs.gain > mine.gain + 2.0f && mine.blocker > 1.2f) return Toward(other);
     return Move::None;
 }
 
