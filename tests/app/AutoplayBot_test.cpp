@@ -91,6 +91,8 @@ TEST_F(AutoplayDecisionTest, ChoosesLikeAPlayer) {
         {"a gate with the other lane clear is stepped around", {Gate(RIGHT, 7.0f)}, RIGHT, Move::Left},
         {"a big hazard on the right, the left clear", {Big(RIGHT, 8.0f)}, RIGHT, Move::Left},
         {"a big hazard on the left, the right clear", {Big(LEFT, 8.0f)}, LEFT, Move::Right},
+        {"a big hazard further on, leaving the lane while in the air", {Big(RIGHT, 20.0f)}, RIGHT, Move::Left, 1.0f,
+         false},
         {"big hazards in both lanes, the other one nearer", {Big(RIGHT, 8.0f), Big(LEFT, 4.0f)}, RIGHT, Move::None},
         {"a train on the right, a ramp up the left one", {TrainSides(RIGHT, 8.0f), Ramp(LEFT, 6.0f), TrainSides(LEFT, 14.0f)},
          RIGHT, Move::Left},
