@@ -69,12 +69,34 @@ Resident ResidentMiB() {
     return r;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * double(v.size() - 1) + 0.5));
-    return v[i];
-}
+// Frame times in steps of 1 microsecond up to 100 ms (longer ones are counted at 100 ms), so a
+// soak of any length keeps its median and 99th percentile in a fixed amount of memory.
+class FrameTimes {
+public:
+    void Add(double ms) {
+        const double us = std::clamp(ms * 1000.0, 0.0, double(BUCKETS - 1));
+        ++counts_[static_cast<size_t>(us)];
+        ++total_;
+    }
+    uint64_t count() const { return total_; }
+    bool empty() const { return total_ == 0; }
+    // In milliseconds; q in 0 ... 1.
+    double Percentile(double q) const {
+        if (!total_) return 0.0;
+        const uint64_t rank = std::min<uint64_t>(total_ - 1, static_cast<uint64_t>(q * double(total_ - 1) + 0.5));
+        uint64_t seen = 0;
+        for (size_t i = 0; i < BUCKETS; ++i) {
+            seen += counts_[i];
+            if (seen > rank) return (double(i) + 0.5) / 1000.0;
+        }
+        return double(BUCKETS) / 1000.0;
+    }
+
+private:
+    static constexpr size_t BUCKETS = 100000;
+    std::vector<uint32_t> counts_ = std::vector<uint32_t>(BUCKETS, 0);
+    uint64_t total_ = 0;
+};
 
 bool SceneBuilt() { return GameManager::instance && PlayerController::instance; }
 
@@ -89,13 +111,13 @@ autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, const app::Options& o, boo
     return bot;
 }
 
-std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const std::vector<double>& stepMs, double wall) {
+std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const FrameTimes& steps, double wall) {
     return fmt::format(
         "autoplay summary: distance {:.1f} m (best run {:.1f} m), coins {}, infected {}, score {} (best run {}), "
         "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s, restarts {} "
         "({} pressed from code)",
         t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames,
-        Percentile(stepMs, 0.5), Percentile(stepMs, 0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts,
+        steps.Percentile(0.5), steps.Percentile(0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts,
         t.buttonFallbacks);
 }
 
@@ -106,14 +128,13 @@ int RunHeadless(const app::Options& o) {
     autoplay::AutoplayBot* bot = AddHelpers(engine, o, true);
     const double dt = 1.0 / 60.0;
     const uint64_t frames = o.frames ? uint64_t(*o.frames) : uint64_t(std::llround(o.seconds.value_or(60.0) * 60.0));
-    std::vector<double> stepMs;
-    stepMs.reserve(frames);
+    FrameTimes steps;
     const Clock::time_point start = Clock::now();
     uint64_t run = 0;
     for (; run < frames && !g_stop && !engine.quitRequested(); ++run) {
         const Clock::time_point t0 = Clock::now();
         engine.Frame(dt);
-        stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        steps.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (run == 0 && !SceneBuilt()) {
             dv::Log::Error("the run scene did not build (no run controller or runner in it)");
             engine.Quit();
@@ -122,7 +143,7 @@ int RunHeadless(const app::Options& o) {
     }
     const double wall = SecondsSince(start);
     const autoplay::RunTotals totals = bot->Totals();
-    std::printf("%s\n", Summary(totals, run, stepMs, wall).c_str());
+    std::printf("%s\n", Summary(totals, run, steps, wall).c_str());
     std::fflush(stdout);
     engine.Quit();
     return 0;
@@ -190,8 +211,7 @@ int RunWindow(const app::Options& o) {
     dv::GameLoop::SetPauseHook(app::PauseOnFocusLoss);
     autoplay::AutoplayBot* bot = AddHelpers(engine, o, o.autoplay);
 
-    std::vector<double> frameMs;
-    frameMs.reserve(1 << 16);
+    FrameTimes frameMs;
     double firstSceneFrameAt = -1, firstSceneFrameExec = -1;
     Resident firstFrameRss;
     Clock::time_point last = Clock::now();
@@ -210,7 +230,7 @@ int RunWindow(const app::Options& o) {
                 firstFrameRss = ResidentMiB();
             }
         } else if (firstSceneFrameAt >= 0) {
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            frameMs.Add(std::chrono::duration<double, std::milli>(now - last).count());
         }
         if (frames == 1 && !SceneBuilt()) {
             dv::Log::Error("the run scene did not build (no run controller or runner in it)");
@@ -232,9 +252,9 @@ int RunWindow(const app::Options& o) {
                     end.now, end.peak);
     }
     if (o.fpsLog && !frameMs.empty()) {
-        const double median = Percentile(frameMs, 0.5), slow = Percentile(frameMs, 0.95);
+        const double median = frameMs.Percentile(0.5), slow = frameMs.Percentile(0.95);
         std::printf("fps: median %.1f (frame %.2f ms), 5th percentile %.1f (frame %.2f ms), %zu frames\n",
-                    1000.0 / median, median, 1000.0 / slow, slow, frameMs.size());
+                    1000.0 / median, median, 1000.0 / slow, slow, static_cast<size_t>(frameMs.count()));
     }
     if (bot) std::printf("%s\n", Summary(bot->Totals(), frames, frameMs, SecondsSince(start)).c_str());
     return 0;
