@@ -193,7 +193,9 @@ Move Decide(const View& view, float fearFraction) {
     // Something that cannot be jumped or slid under is coming: change lane if the other one
     // keeps clear for longer.
     const float airTime = 2.0f * r.jumpSpeed / std::max(1.0f, r.gravity);
-    if (mine.blocker < 1.0f) {
+    // A lane change ends a slide: under a gate he stays until it has passed.
+    const bool underGate = r.sliding && mine.slide.enter < 0.05f;
+    if (mine.blocker < 1.0f && !underGate) {
         const bool otherClear = theirs.blocker > mine.blocker + 0.25f && theirs.blocker > 0.3f &&
                                 (theirs.anyObstacle > 0.25f || theirs.anyObstacle > mine.blocker);
         if (otherClear) return Toward(other);
@@ -239,14 +241,13 @@ Move Decide(const View& view, float fearFraction) {
         if (mine.step.enter <= t1 + 0.08f + LATENCY) return Move::Up;
     }
 
-    // Nothing pressing: get out of a lane that is blocked further on, and lean towards the lane
-    // with more coins and people while the other lane stays clear.
-    // A lane change works in the air too, so only a slide under way (which it would end) holds
-    // him back from leaving a lane that is blocked further on.
+    // Get out of a lane that is blocked further on (a lane change works in the air too; only a
+    // gate close ahead holds him back, as the change would end his slide), and with nothing
+    // pressing lean towards the lane with more coins and people while the other stays clear.
     const bool calm = mine.anyObstacle > 0.5f;
     const bool otherSafe = theirs.blocker > 1.4f && theirs.anyObstacle > 0.5f;
-    const bool underGate = mine.slide.enter < 0.35f;
-    if (otherSafe && !underGate && mine.blocker < 2.5f && theirs.blocker > mine.blocker + 1.0f) return Toward(other);
+    const bool gateClose = mine.slide.enter < 0.35f;
+    if (otherSafe && !gateClose && mine.blocker < 2.5f && theirs.blocker > mine.blocker + 1.0f) return Toward(other);
     if (calm && otherSafe && theirs.gain > mine.gain + 2.0f && mine.blocker > 1.2f) return Toward(other);
     return Move::None;
 }
