@@ -14,7 +14,9 @@
 //   autoplay::RunTotals t = bot->Totals();       // distance, coins, ... over all lives
 //
 // The decision itself is a pure function of what the bot sees (Look → Decide), so it can be
-// checked on hand-built situations.
+// checked on hand-built situations. With DRONVIK_AUTOPLAY_TRACE set it writes a line per frame
+// to stderr (what it saw near the runner and what it did) and one at each death: where a
+// soak's lives end and why.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
