@@ -48,11 +48,13 @@ std::string HelpText() {
            "                     fast as possible and one summary line is printed at the end\n"
            "  --seconds N        stop after N seconds (headless: of game time, default 60;\n"
            "                     window: of wall time, default until the window is closed)\n"
-           "  --frames N         stop after N frames (with --screenshot: the frame shot, default 300)\n"
+           "  --frames N         stop after N frames, or at --seconds if that comes first\n"
+           "                     (with --screenshot: the frame shot, default 300)\n"
            "  --seed S           random seed (0 ... 4294967295; default: from the clock)\n"
            "  --screenshot FILE  play offscreen (autoplay, 60 fps steps) and save the last frame as PNG\n"
            "  --fps-log          print the median and 5th-percentile frame rate at exit\n"
-           "  --timings          print the time from start to the first drawn frame\n"
+           "  --timings          print the time from start to the first drawn frame of the run\n"
+           "                     and the resident memory\n"
            "  --no-vsync         do not wait for the display between frames\n"
            "  --help             show this text\n";
 }

@@ -127,7 +127,9 @@ int RunHeadless(const app::Options& o) {
     dv::SceneManager::LoadScene(content::RUN_SCENE);
     autoplay::AutoplayBot* bot = AddHelpers(engine, o, true);
     const double dt = 1.0 / 60.0;
-    const uint64_t frames = o.frames ? uint64_t(*o.frames) : uint64_t(std::llround(o.seconds.value_or(60.0) * 60.0));
+    // Whichever limit comes first; a minute when neither is given.
+    uint64_t frames = o.seconds || !o.frames ? uint64_t(std::llround(o.seconds.value_or(60.0) * 60.0)) : 0;
+    if (o.frames) frames = frames ? std::min(frames, uint64_t(*o.frames)) : uint64_t(*o.frames);
     FrameTimes steps;
     const Clock::time_point start = Clock::now();
     uint64_t run = 0;
