@@ -203,7 +203,7 @@ Move Decide(const View& view, float fearFraction) {
 
     // A gate or a ramp ahead with the other lane clear well past it: step aside, as players
     // do, rather than time a slide or ride up onto a moving train.
-    if (mine.soft < 1.0f && mine.soft > 0.15f) {
+    if (mine.soft < 1.6f && mine.soft > 0.15f) {
         const float clearUntil = std::min(theirs.blocker, std::min(theirs.anyObstacle, theirs.soft));
         if (clearUntil > mine.soft + 0.8f) return Toward(other);
     }
