@@ -36,7 +36,7 @@ using dv::Vector3;
 
 namespace {
 
-// The runner's solid and trigger capsules: 1.8 tall, feet at the body's origin.
+// The runner's trigger capsule: 1.8 tall, feet at the body's origin.
 constexpr float RUNNER_RADIUS = 0.3f;
 constexpr float RUNNER_HEIGHT = 1.8f;
 constexpr float RUNNER_CENTER_Y = 0.9f;
@@ -106,15 +106,17 @@ void BuildRunner(RunSceneBuild& b) {
     auto* body = r->AddComponent<dv::Rigidbody>();
     body->mass = 70.0f;
     body->constraints = dv::RigidbodyConstraints::FREEZE_ROTATION;
-    dv::CapsuleCollider* trigger = nullptr;
-    for (bool isTrigger : {false, true}) {
-        auto* capsule = r->AddComponent<dv::CapsuleCollider>();
-        capsule->SetRadius(RUNNER_RADIUS);
-        capsule->SetHeight(RUNNER_HEIGHT);
-        capsule->SetCenter({0.0f, RUNNER_CENTER_Y, 0.0f});
-        capsule->SetTrigger(isTrigger);
-        if (isTrigger) trigger = capsule;
-    }
+    // He stands on a small solid ball at his feet, and meets things with his trigger capsule
+    // (the one a slide shrinks). A full-height solid body would meet overhead gates too: the
+    // physics reports a trigger against any collider of a body, so sliding could never pass.
+    auto* feet = r->AddComponent<dv::SphereCollider>();
+    feet->SetRadius(RUNNER_RADIUS);
+    feet->SetCenter({0.0f, RUNNER_RADIUS, 0.0f});
+    auto* trigger = r->AddComponent<dv::CapsuleCollider>();
+    trigger->SetRadius(RUNNER_RADIUS);
+    trigger->SetHeight(RUNNER_HEIGHT);
+    trigger->SetCenter({0.0f, RUNNER_CENTER_Y, 0.0f});
+    trigger->SetTrigger(true);
     auto* anim = r->AddComponent<dv::Animator>();
     anim->SetController(Controllers::Runner());
 
