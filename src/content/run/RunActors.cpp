@@ -246,8 +246,8 @@ void BuildCameraAndLight(RunSceneBuild& b) {
     cam->farClip = 260.0f;
     auto* rig = eye->AddComponent<dv::VirtualCamera>();
     rig->follow = target->transform();
-    rig->offset = {0.0f, 4.4f, -8.5f};
-    rig->lookOffset = {0.0f, 0.4f, 10.0f};
+    rig->offset = {0.0f, 4.1f, -7.4f};
+    rig->lookOffset = {0.0f, 0.8f, 10.0f};
     rig->damping = 8.0f;
     auto* follow = target->AddComponent<CameraFollow>();
     follow->target = target->transform();
