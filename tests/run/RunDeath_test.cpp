@@ -154,9 +154,10 @@ TEST_F(RunDeathTest, ScoreAndRecordsAtTheEndOfALife) {
         EXPECT_EQ(gm->bestInfectedCollected, 7);
         const auto highscores = analytics->Events("highscore");
         ASSERT_EQ(highscores.size(), c.record ? 1u : 0u);
-        if (c.record)
+        if (c.record) {
             EXPECT_EQ(highscores[0].parameters, (std::vector<dv::AnalyticsParameter>{
                                                     {"scoreamount", int32_t{879}}, {"character", "Zed"}}));
+        }
     }
 }
 

@@ -207,8 +207,9 @@ TEST_F(AreaTest, MovingBlockRecordsItsPlaceAndComesBackToIt) {
         EXPECT_EQ(blocks, 2);
         area->gameObject()->SetActive(false);
         for (const Ref<Piece>& p : area->pieces)
-            if (p->type == PieceType::movingblock)
+            if (p->type == PieceType::movingblock) {
                 for (Transform* child : p->transform()->children()) EXPECT_FALSE(child->gameObject()->activeSelf());
+            }
     }
 }
 
@@ -288,7 +289,9 @@ TEST_F(AreaTest, TakingDownNeverGoesPastWhatIsPlaced) {
     area->gameObject()->SetActive(false);
     EXPECT_EQ(area->amountOfActiveSegments, 0);
     for (const Ref<Segment>& s : area->segments)
-        if (s) EXPECT_FALSE(s->gameObject()->activeSelf());
+        if (s) {
+            EXPECT_FALSE(s->gameObject()->activeSelf());
+        }
     area->gameObject()->SetActive(true);
     EXPECT_EQ(area->amountOfActiveSegments, 5);
     EXPECT_EQ(log.Count(LogLevel::ERROR), 5) << "only the empty Area's five placements are reported";

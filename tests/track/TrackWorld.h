@@ -36,7 +36,7 @@ inline const dv::Vector3 MOVING_BLOCK_OFFSET{0.0f, 0.5f, 2.0f};
 struct SegmentLayout {
     std::int32_t lenght = 10;
     std::int32_t beginY1 = 0, beginY2 = 0, endY1 = 0, endY2 = 0;
-    std::vector<PieceType> slots;
+    std::vector<PieceType> slots{};
     int coins = 0;             // plain coins tagged "Coin" below the root
     int hiddenChance = -1;     // >= 0: one more coin with a CoinSpawner of this activeChance
 };

@@ -16,9 +16,9 @@ namespace dv {
 
 struct SpriteSet {
     const Texture* texture = nullptr;
-    std::vector<PixelRect> frames;
+    std::vector<PixelRect> frames{};
     // Pictures cut from several textures: frameTextures[N] is picture N's (null: `texture`).
-    std::vector<const Texture*> frameTextures;
+    std::vector<const Texture*> frameTextures{};
 
     const Texture* TextureOf(int index) const {
         const auto i = static_cast<size_t>(index);

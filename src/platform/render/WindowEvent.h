@@ -75,7 +75,7 @@ struct WindowEvent {
     ControllerAxis controllerAxis = ControllerAxis::None;
     float value = 0.0f;
     int width = 0, height = 0;
-    std::string text;
+    std::string text{};
 };
 
 }  // namespace dv
