@@ -172,6 +172,23 @@ void BM_RunSceneSoak30Minutes(benchmark::State& state) {
 // Arg 0: runs end and restart as they come; arg 1: one run for the whole 30 minutes.
 BENCHMARK(BM_RunSceneSoak30Minutes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Times each frame (the bot's look and the engine's frame) and reports the median, the 99th
+// percentile and the live objects at the end.
+template <class Bot> void TimeFrames(benchmark::State& state, Engine& engine, Bot& bot) {
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        bot.Tick();
+        engine.Frame(FRAME);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["objects"] = static_cast<double>(LiveObjects());
+}
+
 void BM_RunSceneFrame(benchmark::State& state) {
     Quiet quiet;
     test::TempDir dir;
@@ -185,18 +202,7 @@ void BM_RunSceneFrame(benchmark::State& state) {
         bot.Tick();
         engine.Frame(FRAME);
     }
-    std::vector<double> us;
-    us.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        bot.Tick();
-        engine.Frame(FRAME);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    state.counters["objects"] = static_cast<double>(LiveObjects());
+    TimeFrames(state, engine, bot);
     state.counters["restarts"] = bot.restarts;
 }
 BENCHMARK(BM_RunSceneFrame)->Iterations(18000)->Unit(benchmark::kMicrosecond);
@@ -244,18 +250,7 @@ void BM_TrackFrame(benchmark::State& state) {
         bot.Tick();
         engine.Frame(FRAME);
     }
-    std::vector<double> us;
-    us.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        bot.Tick();
-        engine.Frame(FRAME);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    state.counters["objects"] = static_cast<double>(LiveObjects());
+    TimeFrames(state, engine, bot);
 }
 BENCHMARK(BM_TrackFrame)->Iterations(18000)->Unit(benchmark::kMicrosecond);
 

@@ -41,13 +41,22 @@ ui::Canvas* BuildScreen() {
     return canvas;
 }
 
-void BM_UiLayout500(benchmark::State& state) {
+// A quiet engine on a 1920x1080 screen holding the 500-widget screen, laid out once.
+struct ScreenOf500 {
     Quiet quiet;
     test::TempDir dir;
-    Screen::SetSize(1920, 1080);
-    Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
-    BuildScreen();
-    engine.Frame(1.0 / 60.0);
+    Engine engine{[this] {
+        Screen::SetSize(1920, 1080);
+        return EngineConfig{.dataDir = dir.path(), .seed = 1, .logToFile = false};
+    }()};
+    ScreenOf500() {
+        BuildScreen();
+        engine.Frame(1.0 / 60.0);
+    }
+};
+
+void BM_UiLayout500(benchmark::State& state) {
+    ScreenOf500 screen;
     size_t drawn = 0;
     for (auto _ : state) {
         drawn = ui::Canvas::BuildDrawList().size();
@@ -58,12 +67,7 @@ void BM_UiLayout500(benchmark::State& state) {
 BENCHMARK(BM_UiLayout500)->Unit(benchmark::kMicrosecond);
 
 void BM_UiLayoutAndHitTest500(benchmark::State& state) {
-    Quiet quiet;
-    test::TempDir dir;
-    Screen::SetSize(1920, 1080);
-    Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
-    BuildScreen();
-    engine.Frame(1.0 / 60.0);
+    ScreenOf500 screen;
     float x = 0.0f;
     for (auto _ : state) {
         // Lays out every widget and finds the top-most one under the pointer.
@@ -74,12 +78,7 @@ void BM_UiLayoutAndHitTest500(benchmark::State& state) {
 BENCHMARK(BM_UiLayoutAndHitTest500)->Unit(benchmark::kMicrosecond);
 
 void BM_UiDispatchFrame500(benchmark::State& state) {
-    Quiet quiet;
-    test::TempDir dir;
-    Screen::SetSize(1920, 1080);
-    Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
-    BuildScreen();
-    engine.Frame(1.0 / 60.0);
+    ScreenOf500 screen;
     int frame = 0;
     for (auto _ : state) {
         // A press, a short hold and a release, over and over, with the pointer moving (feeding

@@ -65,30 +65,48 @@ Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr
     const std::string key = "figure:" + look.name + ":" + std::to_string(look.height) + ":" + std::to_string(look.bulk) +
                             ":" + std::to_string(int(look.hairStyle)) + ":" + std::to_string(look.shirt.r) +
                             std::to_string(look.shirt.g);
-    static std::map<std::string, std::shared_ptr<FigureMeshes>> parts;
-    auto& f = parts[key];
-    if (!f) f = std::make_shared<FigureMeshes>(FigureModels::Build(look));
+    // Each look is built once; its parts are kept only as the shared meshes the copies draw.
+    struct SharedFigure {
+        FigureMeshes sizes;  // joint placements (the meshes in it are moved out)
+        dv::SharedMesh torso, head, armLeft, armRight, legLeft, legRight;
+    };
+    static std::map<std::string, std::shared_ptr<const SharedFigure>> figures;
+    auto& entry = figures[key];
+    if (!entry) {
+        auto built = std::make_shared<SharedFigure>();
+        built->sizes = FigureModels::Build(look);
+        FigureMeshes& m = built->sizes;
+        built->torso = dv::MakeSharedMesh(std::move(m.torso));
+        built->head = dv::MakeSharedMesh(std::move(m.head));
+        built->armLeft = dv::MakeSharedMesh(std::move(m.armLeft));
+        built->armRight = dv::MakeSharedMesh(std::move(m.armRight));
+        built->legLeft = dv::MakeSharedMesh(std::move(m.legLeft));
+        built->legRight = dv::MakeSharedMesh(std::move(m.legRight));
+        entry = std::move(built);
+    }
+    const SharedFigure& parts = *entry;
+    const FigureMeshes& f = parts.sizes;
 
     Figure figure;
     figure.model = Child(name, parent);
-    dv::GameObject* body = Child("Body", *figure.model, {0, f->hipHeight, 0});
+    dv::GameObject* body = Child("Body", *figure.model, {0, f.hipHeight, 0});
     if (look.hunched) body->transform()->SetLocalEulerAngles({14, 0, 0});
-    AddMesh(*body, Cached(key + ":torso", [&] { return f->torso; }));
-    dv::GameObject* head = Child("Head", *body, {0, f->neckHeight, look.hunched ? 0.06f : 0.0f});
-    AddMesh(*head, Cached(key + ":head", [&] { return f->head; }));
-    dv::GameObject* armL = Child("ArmL", *body, {-f->shoulderX, f->shoulderHeight, 0});
-    AddMesh(*armL, Cached(key + ":armL", [&] { return f->armLeft; }));
-    dv::GameObject* armR = Child("ArmR", *body, {f->shoulderX, f->shoulderHeight, 0});
-    AddMesh(*armR, Cached(key + ":armR", [&] { return f->armRight; }));
+    AddMesh(*body, parts.torso);
+    dv::GameObject* head = Child("Head", *body, {0, f.neckHeight, look.hunched ? 0.06f : 0.0f});
+    AddMesh(*head, parts.head);
+    dv::GameObject* armL = Child("ArmL", *body, {-f.shoulderX, f.shoulderHeight, 0});
+    AddMesh(*armL, parts.armLeft);
+    dv::GameObject* armR = Child("ArmR", *body, {f.shoulderX, f.shoulderHeight, 0});
+    AddMesh(*armR, parts.armRight);
     if (look.hunched) {
         armL->transform()->SetLocalEulerAngles({-80, 0, 0});
         armR->transform()->SetLocalEulerAngles({-80, 0, 0});
     }
     // Legs hang from the hips, which ride with the body.
-    dv::GameObject* legL = Child("LegL", *body, {-f->hipX, 0, 0});
-    AddMesh(*legL, Cached(key + ":legL", [&] { return f->legLeft; }));
-    dv::GameObject* legR = Child("LegR", *body, {f->hipX, 0, 0});
-    AddMesh(*legR, Cached(key + ":legR", [&] { return f->legRight; }));
+    dv::GameObject* legL = Child("LegL", *body, {-f.hipX, 0, 0});
+    AddMesh(*legL, parts.legLeft);
+    dv::GameObject* legR = Child("LegR", *body, {f.hipX, 0, 0});
+    AddMesh(*legR, parts.legRight);
 
     if (controller) {
         figure.animator = figure.model->AddComponent<dv::Animator>();

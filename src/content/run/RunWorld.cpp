@@ -97,8 +97,6 @@ void BuildRunController(RunSceneBuild& b) {
     GameObject* controller = GameObject::Create("GameManager");
     b.gm = controller->AddComponent<GameManager>();
     ApplyRunSettings(*b.gm, b.settings.run.gameManager);
-    b.gm->isOnGamplay = true;
-    b.gm->inGameAdReward = true;
 
     GameObject::Create("App")->AddComponent<App_Initialize>();
     GameObject::Create("LevelManager")->AddComponent<LevelManager>();

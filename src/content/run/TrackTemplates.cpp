@@ -125,10 +125,7 @@ Prefab LongBlockPiece(int variant) {
 Prefab JumpPiece(int variant) {
     return Prefab("Jump " + std::to_string(variant), [variant](GameObject& root) {
         MarkPiece(root, PieceType::jump, variant);
-        GameObject* h = Child("Obstacle", root);
-        h->tag = "Hazard";
-        AddMesh(*h, Cached("hazard" + std::to_string(variant), [variant] { return PropModels::Hazard(variant); }));
-        AddTriggerBox(*h, {0, PropModels::LOW_HEIGHT * 0.45f, 0}, {2.6f, PropModels::LOW_HEIGHT * 0.9f, 0.5f});
+        BuildLowHazard(*Child("Obstacle", root), variant);
         // A coin arc over the obstacle shows where to jump.
         for (int i = 0; i < 5; ++i) {
             const float z = -4.0f + 2.0f * i;

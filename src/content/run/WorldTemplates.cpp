@@ -117,10 +117,8 @@ std::vector<Vector3> Wave(int n) {
 
 Prefab LooseHazard(int variant) {
     return Prefab("Loose hazard " + std::to_string(variant), [variant](GameObject& root) {
-        root.tag = "Hazard";
         ScrollsAway(root);
-        AddMesh(root, Cached("hazard" + std::to_string(variant), [variant] { return PropModels::Hazard(variant); }));
-        AddTriggerBox(root, {0, PropModels::LOW_HEIGHT * 0.45f, 0}, {2.6f, PropModels::LOW_HEIGHT * 0.9f, 0.5f});
+        BuildLowHazard(root, variant);
     });
 }
 
@@ -195,6 +193,12 @@ const Prefab& CoinTemplate() {
         AddTriggerSphere(root, {0, 0.9f, 0}, 0.55f);
     });
     return coin;
+}
+
+void BuildLowHazard(GameObject& go, int variant) {
+    go.tag = "Hazard";
+    AddMesh(go, Cached("hazard" + std::to_string(variant), [variant] { return PropModels::Hazard(variant); }));
+    AddTriggerBox(go, {0, PropModels::LOW_HEIGHT * 0.45f, 0}, {2.6f, PropModels::LOW_HEIGHT * 0.9f, 0.5f});
 }
 
 void BuildPerson(GameObject& root, int kind) {

@@ -15,18 +15,18 @@ Generator& Gen() {
 
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-uint64_t SplitMix(uint64_t& x) {
+}  // namespace
+
+uint64_t SplitMix64(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
 
-}  // namespace
-
 void InitState(uint64_t seed) {
     Generator& g = Gen();
-    for (uint64_t& w : g.s) w = SplitMix(seed);
+    for (uint64_t& w : g.s) w = SplitMix64(seed);
 }
 
 uint64_t NextBits() {

@@ -16,5 +16,9 @@ float Range(float a, float b);
 // Uniform in 0 ... 1, both ends included.
 float value();
 uint64_t NextBits();
+// One step of SplitMix64 on a caller's own 64-bit state: spreads a seed over the game's
+// generator, and serves as the private stream of particle effects, which must never shift
+// the game's seeded sequence.
+uint64_t SplitMix64(uint64_t& state);
 
 }  // namespace dv::Random

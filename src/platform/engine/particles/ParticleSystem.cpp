@@ -1,5 +1,7 @@
 #include "platform/engine/particles/ParticleSystem.h"
 
+#include "platform/engine/Random.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -16,13 +18,6 @@ constexpr float MIN_DURATION = 0.05f;
 constexpr int MAX_CYCLES_PER_STEP = 64;
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-uint64_t SplitMix(uint64_t& x) {
-    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 }  // namespace
 
@@ -41,7 +36,7 @@ void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaTi
 
 float ParticleSystem::Uniform() {
     if (!seeded_) Awake();
-    return static_cast<float>(SplitMix(rng_) >> 40) / static_cast<float>(1u << 24);
+    return static_cast<float>(Random::SplitMix64(rng_) >> 40) / static_cast<float>(1u << 24);
 }
 
 float ParticleSystem::CycleLength() const { return std::isfinite(duration) ? std::max(duration, MIN_DURATION) : MIN_DURATION; }
