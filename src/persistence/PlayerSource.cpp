@@ -6,22 +6,16 @@ namespace {
 PlayerSource* live = nullptr;
 }
 
-PlayerSource::PlayerSource() {
-  live = this;
-}
+PlayerSource::PlayerSource() { live = this; }
 
-PlayerSource::PlayerSource(const PlayerSource&) {
-  live = this;
-}
+PlayerSource::PlayerSource(const PlayerSource&) { live = this; }
 
 PlayerSource::~PlayerSource() {
-  if (live == this) {
-    live = nullptr;
-  }
+    if (live == this) {
+        live = nullptr;
+    }
 }
 
-PlayerSource* PlayerSource::Live() {
-  return live;
-}
+PlayerSource* PlayerSource::Live() { return live; }
 
 }  // namespace dv

@@ -16,17 +16,17 @@ namespace dv {
 
 class PlayerSource {
 public:
-  virtual ~PlayerSource();
-  virtual std::vector<std::string> CharNames() const = 0;
-  virtual std::vector<bool> CharUnlocked() const = 0;
+    virtual ~PlayerSource();
+    virtual std::vector<std::string> CharNames() const = 0;
+    virtual std::vector<bool> CharUnlocked() const = 0;
 
-  // The newest source still alive, or null.
-  static PlayerSource* Live();
+    // The newest source still alive, or null.
+    static PlayerSource* Live();
 
 protected:
-  PlayerSource();
-  PlayerSource(const PlayerSource&);
-  PlayerSource& operator=(const PlayerSource&) { return *this; }
+    PlayerSource();
+    PlayerSource(const PlayerSource&);
+    PlayerSource& operator=(const PlayerSource&) { return *this; }
 };
 
 }  // namespace dv

@@ -47,8 +47,8 @@ inline constexpr char PREF_IN_GAME_LOGIN[] = "InGameLogin";
 inline constexpr char PREF_RANK_FIRST_TIME[] = "RankFirstTime";
 
 struct PrefKey {
-  std::string_view name;
-  PrefKind kind;
+    std::string_view name;
+    PrefKind kind;
 };
 
 // The same keys as a table, for code that walks them all (a settings reset, a diagnostics dump).

@@ -12,22 +12,22 @@
 namespace dv {
 
 enum class RecordStatus {
-  Ok,
-  OtherClass,
-  Invalid,
+    Ok,
+    OtherClass,
+    Invalid,
 };
 
 template <class T>
 struct RecordResult {
-  RecordStatus status = RecordStatus::Invalid;
-  T record{};
-  std::string message;  // why, when the status is not Ok
+    RecordStatus status = RecordStatus::Invalid;
+    T record{};
+    std::string message;  // why, when the status is not Ok
 
-  bool Ok() const { return status == RecordStatus::Ok; }
+    bool Ok() const { return status == RecordStatus::Ok; }
 
-  static RecordResult Success(T record) { return {RecordStatus::Ok, std::move(record), {}}; }
-  static RecordResult OtherClass(std::string why) { return {RecordStatus::OtherClass, T{}, std::move(why)}; }
-  static RecordResult Invalid(std::string why) { return {RecordStatus::Invalid, T{}, std::move(why)}; }
+    static RecordResult Success(T record) { return {RecordStatus::Ok, std::move(record), {}}; }
+    static RecordResult OtherClass(std::string why) { return {RecordStatus::OtherClass, T{}, std::move(why)}; }
+    static RecordResult Invalid(std::string why) { return {RecordStatus::Invalid, T{}, std::move(why)}; }
 };
 
 }  // namespace dv

@@ -23,20 +23,20 @@ namespace dv {
 
 class SaveSystem {
 public:
-  SaveSystem() = delete;
+    SaveSystem() = delete;
 
-  static constexpr char STATS_FILE[] = "/stats.tarnix";
-  static constexpr char PLAYER_FILE[] = "/player.tarnix";
+    static constexpr char STATS_FILE[] = "/stats.tarnix";
+    static constexpr char PLAYER_FILE[] = "/player.tarnix";
 
-  static std::string StatsPath();
-  static std::string PlayerPath();
+    static std::string StatsPath();
+    static std::string PlayerPath();
 
-  // False (with an error line) when the file could not be replaced; the old file is then intact.
-  [[nodiscard]] static bool SaveStats(const StatsSource& theGM);
-  static std::optional<StatsData> LoadStats();
-  // Both arrays take the length of the menu's character list; a flag the menu lacks is false.
-  [[nodiscard]] static bool SavePlayer(const PlayerSource& menu);
-  static std::optional<PlayerData> LoadPlayer();
+    // False (with an error line) when the file could not be replaced; the old file is then intact.
+    [[nodiscard]] static bool SaveStats(const StatsSource& theGM);
+    static std::optional<StatsData> LoadStats();
+    // Both arrays take the length of the menu's character list; a flag the menu lacks is false.
+    [[nodiscard]] static bool SavePlayer(const PlayerSource& menu);
+    static std::optional<PlayerData> LoadPlayer();
 };
 
 }  // namespace dv

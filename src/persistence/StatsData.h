@@ -20,20 +20,20 @@ class Document;
 }
 
 struct StatsData {
-  static constexpr std::string_view CLASS_NAME = "StatsData";
+    static constexpr std::string_view CLASS_NAME = "StatsData";
 
-  std::int32_t coinsCollected = 0;
-  std::int32_t totalInfectedCollected = 0;
-  std::int32_t bestInfectedCollected = 0;
-  std::int32_t bestScore = 0;
-  float bestDistanceCovered = 0.0f;
+    std::int32_t coinsCollected = 0;
+    std::int32_t totalInfectedCollected = 0;
+    std::int32_t bestInfectedCollected = 0;
+    std::int32_t bestScore = 0;
+    float bestDistanceCovered = 0.0f;
 
-  std::vector<std::uint8_t> Encode() const;
-  static RecordResult<StatsData> Decode(std::span<const std::uint8_t> bytes);
-  // Reads the record from a decoded stream; members are found by name, not position.
-  static RecordResult<StatsData> FromDocument(const nrbf::Document& document);
+    std::vector<std::uint8_t> Encode() const;
+    static RecordResult<StatsData> Decode(std::span<const std::uint8_t> bytes);
+    // Reads the record from a decoded stream; members are found by name, not position.
+    static RecordResult<StatsData> FromDocument(const nrbf::Document& document);
 
-  bool operator==(const StatsData&) const = default;
+    bool operator==(const StatsData&) const = default;
 };
 
 }  // namespace dv

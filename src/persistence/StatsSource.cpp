@@ -6,22 +6,16 @@ namespace {
 StatsSource* live = nullptr;
 }
 
-StatsSource::StatsSource() {
-  live = this;
-}
+StatsSource::StatsSource() { live = this; }
 
-StatsSource::StatsSource(const StatsSource&) {
-  live = this;
-}
+StatsSource::StatsSource(const StatsSource&) { live = this; }
 
 StatsSource::~StatsSource() {
-  if (live == this) {
-    live = nullptr;
-  }
+    if (live == this) {
+        live = nullptr;
+    }
 }
 
-StatsSource* StatsSource::Live() {
-  return live;
-}
+StatsSource* StatsSource::Live() { return live; }
 
 }  // namespace dv

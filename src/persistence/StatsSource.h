@@ -16,16 +16,16 @@ namespace dv {
 
 class StatsSource {
 public:
-  virtual ~StatsSource();
-  virtual StatsData CurrentStats() const = 0;
+    virtual ~StatsSource();
+    virtual StatsData CurrentStats() const = 0;
 
-  // The newest source still alive, or null.
-  static StatsSource* Live();
+    // The newest source still alive, or null.
+    static StatsSource* Live();
 
 protected:
-  StatsSource();
-  StatsSource(const StatsSource&);
-  StatsSource& operator=(const StatsSource&) { return *this; }
+    StatsSource();
+    StatsSource(const StatsSource&);
+    StatsSource& operator=(const StatsSource&) { return *this; }
 };
 
 }  // namespace dv

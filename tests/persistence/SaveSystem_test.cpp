@@ -22,127 +22,127 @@ namespace fs = std::filesystem;
 
 class FakeGameManager : public StatsSource {
 public:
-  explicit FakeGameManager(StatsData inStats) : stats(inStats) {}
-  StatsData CurrentStats() const override { return stats; }
-  StatsData stats;
+    explicit FakeGameManager(StatsData inStats) : stats(inStats) {}
+    StatsData CurrentStats() const override { return stats; }
+    StatsData stats;
 };
 
 class FakeMenu : public PlayerSource {
 public:
-  FakeMenu(std::vector<std::string> inNames, std::vector<bool> inUnlocked)
-      : names(std::move(inNames)), unlocked(std::move(inUnlocked)) {}
-  std::vector<std::string> CharNames() const override { return names; }
-  std::vector<bool> CharUnlocked() const override { return unlocked; }
-  std::vector<std::string> names;
-  std::vector<bool> unlocked;
+    FakeMenu(std::vector<std::string> inNames, std::vector<bool> inUnlocked)
+        : names(std::move(inNames)), unlocked(std::move(inUnlocked)) {}
+    std::vector<std::string> CharNames() const override { return names; }
+    std::vector<bool> CharUnlocked() const override { return unlocked; }
+    std::vector<std::string> names;
+    std::vector<bool> unlocked;
 };
 
 class SaveSystemTest : public EngineFixture {
 protected:
-  static void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // The save files and their copies; the engine keeps its own files in the same folder.
-  std::vector<std::string> FileNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dataDir())) {
-      const std::string name = entry.path().filename().string();
-      if (name.find(".tarnix") != std::string::npos) names.push_back(name);
+    static void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+    static std::vector<std::uint8_t> ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The save files and their copies; the engine keeps its own files in the same folder.
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dataDir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".tarnix") != std::string::npos) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(SaveSystemTest, AFreshInstallIsWrittenFromTheLiveObjectsAndReadBack) {
-  EXPECT_EQ(SaveSystem::StatsPath(), dataDir() + "/stats.tarnix");
-  EXPECT_EQ(SaveSystem::PlayerPath(), dataDir() + "/player.tarnix");
-  const FakeGameManager gm({1234, 56, 7, 879, 234.5f});
-  const FakeMenu menu({"Runner", "Ava", "Milo", "Zoë", "Kai", "Nia"}, {true, false, true, false, false, true});
+    EXPECT_EQ(SaveSystem::StatsPath(), dataDir() + "/stats.tarnix");
+    EXPECT_EQ(SaveSystem::PlayerPath(), dataDir() + "/player.tarnix");
+    const FakeGameManager gm({1234, 56, 7, 879, 234.5f});
+    const FakeMenu menu({"Runner", "Ava", "Milo", "Zoë", "Kai", "Nia"}, {true, false, true, false, false, true});
 
-  LogCapture log;
-  const std::optional<StatsData> stats = SaveSystem::LoadStats();
-  ASSERT_TRUE(stats.has_value());
-  EXPECT_EQ(*stats, gm.stats);
-  EXPECT_TRUE(FileIO::Exists(SaveSystem::StatsPath()));
-  EXPECT_TRUE(log.Contains(LogLevel::INFO, SaveSystem::StatsPath()));
+    LogCapture log;
+    const std::optional<StatsData> stats = SaveSystem::LoadStats();
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_EQ(*stats, gm.stats);
+    EXPECT_TRUE(FileIO::Exists(SaveSystem::StatsPath()));
+    EXPECT_TRUE(log.Contains(LogLevel::INFO, SaveSystem::StatsPath()));
 
-  log.Clear();
-  const std::optional<PlayerData> player = SaveSystem::LoadPlayer();
-  ASSERT_TRUE(player.has_value());
-  EXPECT_EQ(player->switchCharName, menu.names);
-  EXPECT_EQ(player->switchCharUnlocked, menu.unlocked);
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    log.Clear();
+    const std::optional<PlayerData> player = SaveSystem::LoadPlayer();
+    ASSERT_TRUE(player.has_value());
+    EXPECT_EQ(player->switchCharName, menu.names);
+    EXPECT_EQ(player->switchCharUnlocked, menu.unlocked);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 
-  // Later loads read the file, not the live object.
-  const FakeGameManager later({1, 1, 1, 1, 1.0f});
-  EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
+    // Later loads read the file, not the live object.
+    const FakeGameManager later({1, 1, 1, 1, 1.0f});
+    EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
 }
 
 TEST_F(SaveSystemTest, AFileStillMissingAfterTheAttemptIsLoggedAndLoadsNothing) {
-  LogCapture log;
-  EXPECT_FALSE(SaveSystem::LoadStats().has_value());
-  EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "save file was not found in " + SaveSystem::StatsPath()));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "save file was not found in " + SaveSystem::PlayerPath()));
-  EXPECT_TRUE(FileNames().empty());
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadStats().has_value());
+    EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "save file was not found in " + SaveSystem::StatsPath()));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "save file was not found in " + SaveSystem::PlayerPath()));
+    EXPECT_TRUE(FileNames().empty());
 }
 
 TEST_F(SaveSystemTest, ARootOfAnotherClassLoadsNothingAndStaysInPlace) {
-  WriteFile(SaveSystem::StatsPath(), OtherRoot());
-  WriteFile(SaveSystem::PlayerPath(), RuntimeStats());
-  const FakeGameManager gm({5, 5, 5, 5, 5.0f});
-  EXPECT_FALSE(SaveSystem::LoadStats().has_value());
-  EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
-  EXPECT_EQ(ReadFile(SaveSystem::StatsPath()), OtherRoot());
-  EXPECT_EQ(FileNames(), (std::vector<std::string>{"player.tarnix", "stats.tarnix"}));
+    WriteFile(SaveSystem::StatsPath(), OtherRoot());
+    WriteFile(SaveSystem::PlayerPath(), RuntimeStats());
+    const FakeGameManager gm({5, 5, 5, 5, 5.0f});
+    EXPECT_FALSE(SaveSystem::LoadStats().has_value());
+    EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
+    EXPECT_EQ(ReadFile(SaveSystem::StatsPath()), OtherRoot());
+    EXPECT_EQ(FileNames(), (std::vector<std::string>{"player.tarnix", "stats.tarnix"}));
 }
 
 TEST_F(SaveSystemTest, ADamagedFileIsMovedAsideAndTheNextSaveCannotDestroyIt) {
-  std::vector<std::uint8_t> damaged = StatsData{900, 1, 2, 3, 4.0f}.Encode();
-  damaged.resize(damaged.size() - 9);
-  WriteFile(SaveSystem::StatsPath(), damaged);
-  WriteFile(SaveSystem::PlayerPath(), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
-  const FakeGameManager gm({7, 7, 7, 7, 7.0f});
+    std::vector<std::uint8_t> damaged = StatsData{900, 1, 2, 3, 4.0f}.Encode();
+    damaged.resize(damaged.size() - 9);
+    WriteFile(SaveSystem::StatsPath(), damaged);
+    WriteFile(SaveSystem::PlayerPath(), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    const FakeGameManager gm({7, 7, 7, 7, 7.0f});
 
-  LogCapture log;
-  EXPECT_FALSE(SaveSystem::LoadStats().has_value());
-  EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
-  const std::vector<std::string> names = FileNames();
-  ASSERT_EQ(names.size(), 2u);
-  const std::regex aside(R"((player|stats)\.tarnix\.corrupt-\d{8}T\d{6}Z)");
-  for (const std::string& name : names) {
-    EXPECT_TRUE(std::regex_match(name, aside)) << name;
-  }
-  const std::string kept = dataDir() + "/" + names[1];
-  EXPECT_EQ(ReadFile(kept), damaged);
-  ASSERT_EQ(log.Count(LogLevel::ERROR), 2);
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "the stream ends"));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "moved to " + kept));
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::LoadStats().has_value());
+    EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
+    const std::vector<std::string> names = FileNames();
+    ASSERT_EQ(names.size(), 2u);
+    const std::regex aside(R"((player|stats)\.tarnix\.corrupt-\d{8}T\d{6}Z)");
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::regex_match(name, aside)) << name;
+    }
+    const std::string kept = dataDir() + "/" + names[1];
+    EXPECT_EQ(ReadFile(kept), damaged);
+    ASSERT_EQ(log.Count(LogLevel::ERROR), 2);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "the stream ends"));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "moved to " + kept));
 
-  ASSERT_TRUE(SaveSystem::SaveStats(gm));
-  EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
-  EXPECT_EQ(ReadFile(kept), damaged);
+    ASSERT_TRUE(SaveSystem::SaveStats(gm));
+    EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
+    EXPECT_EQ(ReadFile(kept), damaged);
 }
 
 TEST_F(SaveSystemTest, PlayerArraysTakeTheLengthOfTheCharacterList) {
-  ASSERT_TRUE(SaveSystem::SavePlayer(FakeMenu({"A", "B", "C"}, {true, true})));
-  EXPECT_EQ(SaveSystem::LoadPlayer()->switchCharUnlocked, (std::vector<bool>{true, true, false}));
-  ASSERT_TRUE(SaveSystem::SavePlayer(FakeMenu({"A"}, {false, true, true})));
-  EXPECT_EQ(SaveSystem::LoadPlayer(), (PlayerData{{"A"}, {false}}));
+    ASSERT_TRUE(SaveSystem::SavePlayer(FakeMenu({"A", "B", "C"}, {true, true})));
+    EXPECT_EQ(SaveSystem::LoadPlayer()->switchCharUnlocked, (std::vector<bool>{true, true, false}));
+    ASSERT_TRUE(SaveSystem::SavePlayer(FakeMenu({"A"}, {false, true, true})));
+    EXPECT_EQ(SaveSystem::LoadPlayer(), (PlayerData{{"A"}, {false}}));
 }
 
 TEST_F(SaveSystemTest, ASaveThatCannotReplaceTheFileSaysSo) {
-  fs::create_directory(SaveSystem::StatsPath());  // something that is not a file stands in the way
-  LogCapture log;
-  EXPECT_FALSE(SaveSystem::SaveStats(FakeGameManager({1, 2, 3, 4, 5.0f})));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "could not save " + SaveSystem::StatsPath()));
-  EXPECT_EQ(FileNames(), std::vector<std::string>{"stats.tarnix"});
+    fs::create_directory(SaveSystem::StatsPath());  // something that is not a file stands in the way
+    LogCapture log;
+    EXPECT_FALSE(SaveSystem::SaveStats(FakeGameManager({1, 2, 3, 4, 5.0f})));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "could not save " + SaveSystem::StatsPath()));
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"stats.tarnix"});
 }
 
 }  // namespace

@@ -21,26 +21,26 @@
 namespace dv {
 
 struct FileStatus {
-  bool ok = true;
-  std::string error;  // what failed and why, when not ok
+    bool ok = true;
+    std::string error;  // what failed and why, when not ok
 
-  explicit operator bool() const { return ok; }
-  static FileStatus Failed(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return ok; }
+    static FileStatus Failed(std::string why) { return {false, std::move(why)}; }
 };
 
 class FileIO {
 public:
-  // Save files are tiny; anything larger is not one of ours and is refused before it is read.
-  static constexpr std::size_t MAX_READ_BYTES = 16u << 20;
+    // Save files are tiny; anything larger is not one of ours and is refused before it is read.
+    static constexpr std::size_t MAX_READ_BYTES = 16u << 20;
 
-  static bool Exists(const std::string& path);
-  [[nodiscard]] static FileStatus ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes,
-                                          std::size_t maxBytes = MAX_READ_BYTES);
-  [[nodiscard]] static FileStatus WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
-  // Renames the file to "<path>.corrupt-<UTC time>" (with "-2", "-3", ... when that name is
-  // taken) and flushes the folder; outNewPath receives the new name.
-  [[nodiscard]] static FileStatus MoveAside(const std::string& path, std::string& outNewPath);
-  static std::string CorruptName(const std::string& path, std::chrono::system_clock::time_point when);
+    static bool Exists(const std::string& path);
+    [[nodiscard]] static FileStatus ReadAll(const std::string& path, std::vector<std::uint8_t>& outBytes,
+                                            std::size_t maxBytes = MAX_READ_BYTES);
+    [[nodiscard]] static FileStatus WriteAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
+    // Renames the file to "<path>.corrupt-<UTC time>" (with "-2", "-3", ... when that name is
+    // taken) and flushes the folder; outNewPath receives the new name.
+    [[nodiscard]] static FileStatus MoveAside(const std::string& path, std::string& outNewPath);
+    static std::string CorruptName(const std::string& path, std::chrono::system_clock::time_point when);
 };
 
 }  // namespace dv

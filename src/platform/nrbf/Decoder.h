@@ -23,15 +23,15 @@
 namespace dv::nrbf {
 
 struct DecodeResult {
-  std::optional<Document> document;
-  std::string error;  // "at byte N: ..." when there is no document
+    std::optional<Document> document;
+    std::string error;  // "at byte N: ..." when there is no document
 
-  explicit operator bool() const { return document.has_value(); }
+    explicit operator bool() const { return document.has_value(); }
 };
 
 class Decoder {
 public:
-  [[nodiscard]] static DecodeResult Decode(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static DecodeResult Decode(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace dv::nrbf

@@ -14,13 +14,13 @@ namespace dv::nrbf {
 
 class Utf8 {
 public:
-  // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-  static bool IsValid(std::string_view text);
-  // The text with every malformed sequence replaced by U+FFFD, the way .NET's encoder does.
-  static std::string Sanitize(std::string_view text);
-  // Decodes the scalar at the start of `text`; returns its byte length, or 0 when malformed.
-  static std::size_t DecodeOne(std::string_view text, char32_t& outScalar);
-  static void Append(std::string& out, char32_t scalar);
+    // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+    static bool IsValid(std::string_view text);
+    // The text with every malformed sequence replaced by U+FFFD, the way .NET's encoder does.
+    static std::string Sanitize(std::string_view text);
+    // Decodes the scalar at the start of `text`; returns its byte length, or 0 when malformed.
+    static std::size_t DecodeOne(std::string_view text, char32_t& outScalar);
+    static void Append(std::string& out, char32_t scalar);
 };
 
 }  // namespace dv::nrbf
