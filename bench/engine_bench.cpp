@@ -29,8 +29,8 @@ void BM_FrameWithMovingObjects(benchmark::State& state) {
     for (int i = 0; i < count; ++i) GameObject::Create("o")->AddComponent<Scroller>();
     engine.Frame(1.0 / 60.0);
     for (auto _ : state) engine.Frame(1.0 / 60.0);
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithMovingObjects)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

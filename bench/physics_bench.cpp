@@ -96,7 +96,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
     RunScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const float dt = engine.fixedDeltaTime();
-    for (int i = 0; i < 100; ++i) {   // bodies settle on the ground
+    for (int i = 0; i < 100; ++i) {  // bodies settle on the ground
         scene.Scroll(dt);
         engine.Frame(dt);
     }

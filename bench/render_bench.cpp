@@ -84,7 +84,8 @@ Mesh TrainCar() {
 Mesh Tree() {
     Mesh trunk = MeshBuilder::Cylinder(0.2f, 1.5f, 8, {0.45f, 0.3f, 0.15f, 1});
     Mesh crown = MeshBuilder::Cone(1.2f, 3.0f, 10, {0.2f, 0.6f, 0.25f, 1});
-    MeshPart parts[] = {{&trunk, MeshBuilder::Placement({0, 0.75f, 0}), {}}, {&crown, MeshBuilder::Placement({0, 3.0f, 0}), {}}};
+    MeshPart parts[] = {{&trunk, MeshBuilder::Placement({0, 0.75f, 0}), {}},
+                        {&crown, MeshBuilder::Placement({0, 3.0f, 0}), {}}};
     return MeshBuilder::Merge(parts);
 }
 
@@ -101,7 +102,8 @@ Mesh House() {
     Mesh walls = MeshBuilder::Box({6, 5, 6}, {0.85f, 0.8f, 0.7f, 1});
     std::vector<Vector2> gable = {{-3.3f, 0}, {3.3f, 0}, {0, 2.5f}};
     Mesh roof = MeshBuilder::Extrude(gable, 6.4f, {0.55f, 0.25f, 0.2f, 1});
-    MeshPart parts[] = {{&walls, MeshBuilder::Placement({0, 2.5f, 0}), {}}, {&roof, MeshBuilder::Placement({0, 5.0f, 0}, {0, 90, 0}), {}}};
+    MeshPart parts[] = {{&walls, MeshBuilder::Placement({0, 2.5f, 0}), {}},
+                        {&roof, MeshBuilder::Placement({0, 5.0f, 0}, {0, 90, 0}), {}}};
     return MeshBuilder::Merge(parts);
 }
 
@@ -125,7 +127,6 @@ Bitmap PanelPicture() {
         }
     return img;
 }
-
 
 std::shared_ptr<Texture2D> ToTexture(const Bitmap& image) {
     auto t = std::make_shared<Texture2D>(image.width(), image.height());
@@ -157,7 +158,8 @@ std::vector<Placed> TrackLayout() {
         add(grass, {21, -0.3f, i * 20.0f});
     }
     add(runner, {-1.5f, 0, 2});
-    for (int i = 0; i < 12; ++i) add(runner, {(i % 2 ? 1.5f : -1.5f), 0, -4.0f - i * 0.8f}, {0, 0, 0}, {0.5f, 0.8f, 0.5f, 1});
+    for (int i = 0; i < 12; ++i)
+        add(runner, {(i % 2 ? 1.5f : -1.5f), 0, -4.0f - i * 0.8f}, {0, 0, 0}, {0.5f, 0.8f, 0.5f, 1});
     for (int i = 0; i < 8; ++i) add(train, {(i % 2 ? 1.5f : -1.5f), 0, 25.0f + i * 18.0f});
     for (int i = 0; i < 4; ++i) add(ramp, {(i % 2 ? -1.5f : 1.5f), 1.3f, 13.0f + i * 36.0f});
     for (int i = 0; i < 20; ++i) add(barrier, {(i % 2 ? 1.5f : -1.5f), 0, 10.0f + i * 9.0f});
@@ -166,11 +168,13 @@ std::vector<Placed> TrackLayout() {
     for (int i = 0; i < 50; ++i) add(tree, {(i % 2 ? 9.0f : -9.0f) + (i % 5) * 1.3f, 0, i * 4.0f});
     for (int i = 0; i < 60; ++i) add(coin, {(i / 10 % 2 ? 1.5f : -1.5f), 0.8f, 6.0f + i * 2.5f}, {0, 0, 90});
     for (int i = 0; i < 30; ++i) add(cone, {(i % 3 - 1) * 3.2f, 0.35f, 8.0f + i * 6.0f});
-    for (int i = 0; out.size() < 300; ++i) add(rock, {(i % 2 ? 11.5f : -11.5f), 0.2f, i * 3.1f}, {i * 20.0f, i * 50.0f, 0});
+    for (int i = 0; out.size() < 300; ++i)
+        add(rock, {(i % 2 ? 11.5f : -11.5f), 0.2f, i * 3.1f}, {i * 20.0f, i * 50.0f, 0});
     return out;
 }
 
-const CameraView BENCH_CAMERA{.position = {0, 4.5f, -7.5f}, .rotation = QuaternionFromEuler({14, 0, 0}), .fieldOfView = 60};
+const CameraView BENCH_CAMERA{
+    .position = {0, 4.5f, -7.5f}, .rotation = QuaternionFromEuler({14, 0, 0}), .fieldOfView = 60};
 
 // The HUD of a run, as widgets: score, coins and multiplier panels, the fear bar, power-up
 // timers, the pause button and a mission banner.
@@ -235,7 +239,8 @@ private:
         image->sprite = panel;
         image->type = ui::ImageType::Sliced;
     }
-    void Label(Vector2 offset, Vector2 size, Vector2 anchor, const char* text, float fontSize, ui::TextAlignment align) {
+    void Label(Vector2 offset, Vector2 size, Vector2 anchor, const char* text, float fontSize,
+               ui::TextAlignment align) {
         auto* label = Place(offset, size, anchor, "Label")->gameObject()->AddComponent<ui::Text>();
         label->SetText(text);
         label->fontSize = fontSize;
@@ -249,7 +254,8 @@ private:
 class BenchScene {
 public:
     bool Start(bool offscreen, std::string& err) {
-        window = Window::Create({.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = offscreen}, err);
+        window = Window::Create(
+            {.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = offscreen}, err);
         if (!window) return false;
         renderer = Renderer::Create(err);
         if (!renderer) return false;
@@ -414,9 +420,12 @@ int main(int argc, char** argv) {
     bool offscreen = true;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) screenshot = argv[i] + 13;
-        else if (std::strcmp(argv[i], "--window") == 0) offscreen = false;
-        else rest.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--screenshot=", 13) == 0)
+            screenshot = argv[i] + 13;
+        else if (std::strcmp(argv[i], "--window") == 0)
+            offscreen = false;
+        else
+            rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     std::string err;
@@ -426,7 +435,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     scene = &bench;
-    std::printf("LP_NUM_THREADS=%s, %dx%d on %s\n", std::getenv("LP_NUM_THREADS"), WIDTH, HEIGHT, bench.window->videoDriver());
+    std::printf("LP_NUM_THREADS=%s, %dx%d on %s\n", std::getenv("LP_NUM_THREADS"), WIDTH, HEIGHT,
+                bench.window->videoDriver());
     if (!screenshot.empty()) {
         bench.Frame();
         if (!ImageCodec::WritePngFile(screenshot, bench.renderer->ReadPixels(), err)) {

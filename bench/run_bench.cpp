@@ -3,12 +3,12 @@
 // save-me bar). The goal is under 5 us per frame.
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementUnlock.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
-#include "persistence/PrefKeys.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -57,7 +57,8 @@ struct RunScene {
             capsule->SetTrigger(isTrigger);
         }
         auto* anim = r->AddComponent<dv::Animator>();
-        anim->SetController(Controller("Runner", {"walking", "onGround", "isSliding", "jump1", "jump2", "jump3", "jump4"}));
+        anim->SetController(
+            Controller("Runner", {"walking", "onGround", "isSliding", "jump1", "jump2", "jump3", "jump4"}));
         runner = r->AddComponent<PlayerController>();
         ApplyRunSettings(*runner, settings.player);
         runner->theRB = body;

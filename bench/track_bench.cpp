@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -102,9 +102,15 @@ public:
         const int lane = runner->onRightLane ? 0 : 1;
         const int other = 1 - lane;
         if (nearest[lane] < 16.0f && nearest[other] > nearest[lane] + 3.0f) {
-            if (lane == 0) runner->OnSwipeLeft(); else runner->OnSwipeRight();
+            if (lane == 0)
+                runner->OnSwipeLeft();
+            else
+                runner->OnSwipeRight();
         } else if (nearest[lane] < 5.0f && cooldown_ <= 0) {
-            if (slideOnly[lane]) runner->OnSwipeDown(); else if (height[lane] < 1.6f) runner->OnSwipeUp();
+            if (slideOnly[lane])
+                runner->OnSwipeDown();
+            else if (height[lane] < 1.6f)
+                runner->OnSwipeUp();
             cooldown_ = 20;
         }
         --cooldown_;
@@ -174,7 +180,8 @@ BENCHMARK(BM_RunSceneSoak30Minutes)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchma
 
 // Times each frame (the bot's look and the engine's frame) and reports the median, the 99th
 // percentile and the live objects at the end.
-template <class Bot> void TimeFrames(benchmark::State& state, Engine& engine, Bot& bot) {
+template <class Bot>
+void TimeFrames(benchmark::State& state, Engine& engine, Bot& bot) {
     std::vector<double> us;
     us.reserve(1 << 16);
     for (auto _ : state) {

@@ -84,7 +84,8 @@ void BM_UiDispatchFrame500(benchmark::State& state) {
         // A press, a short hold and a release, over and over, with the pointer moving (feeding
         // and latching the pointer costs next to nothing beside the dispatch).
         const int phase = frame++ % 4;
-        Input::FeedPrimary(phase < 2, {100.0f + static_cast<float>(frame % 17) * 97.0f, 300.0f + static_cast<float>(frame % 5) * 100.0f});
+        Input::FeedPrimary(phase < 2, {100.0f + static_cast<float>(frame % 17) * 97.0f,
+                                       300.0f + static_cast<float>(frame % 5) * 100.0f});
         Input::BeginFrame();
         ui::EventSystem::Process();
     }

@@ -2,10 +2,10 @@
 
 namespace {
 constexpr std::array<std::string_view, ACHIEVEMENT_COUNT> NAMES{
-    "Tutorial",    "FirstMeter",  "FirstBump",  "FirstCoin",  "FirstScore",  "SecondMeter", "SecondBump",
-    "SecondCoin",  "SecondScore", "ThirdMeter", "ThirdBump",  "ThirdCoin",   "ThirdScore",  "ForthMeter",
-    "ForthBump",   "ForthCoin",   "ForthScore", "FifthBump",  "FifthCoin",   "FithMeter",   "FifthScore",
-    "SixMeter",    "SixBump",     "SixCoin",    "SixScore",
+    "Tutorial",   "FirstMeter",  "FirstBump",  "FirstCoin", "FirstScore", "SecondMeter", "SecondBump",
+    "SecondCoin", "SecondScore", "ThirdMeter", "ThirdBump", "ThirdCoin",  "ThirdScore",  "ForthMeter",
+    "ForthBump",  "ForthCoin",   "ForthScore", "FifthBump", "FifthCoin",  "FithMeter",   "FifthScore",
+    "SixMeter",   "SixBump",     "SixCoin",    "SixScore",
 };
 }  // namespace
 

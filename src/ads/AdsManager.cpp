@@ -83,26 +83,24 @@ void AdsManager::OnAdFinished(const std::string& placementId, dv::ShowResult res
     showPending_ = false;
     dv::AdService& ads = dv::AdService::Current();
     switch (result) {
-    case dv::ShowResult::Finished:
-        if (GameManager* gm = GameManager::instance) {
-            // A revive needs one left: a late or extra reward must not revive past the limit.
-            const bool revive = gm->inGameAdReward && !doubleCoinAd;
-            if (!revive || gm->adsWatchCount >= 0) {
-                ++rewardsPaid_;
-                gm->AdsReward();
+        case dv::ShowResult::Finished:
+            if (GameManager* gm = GameManager::instance) {
+                // A revive needs one left: a late or extra reward must not revive past the limit.
+                const bool revive = gm->inGameAdReward && !doubleCoinAd;
+                if (!revive || gm->adsWatchCount >= 0) {
+                    ++rewardsPaid_;
+                    gm->AdsReward();
+                }
             }
-        }
-        ads.RemoveListener(*this);
-        break;
-    case dv::ShowResult::Skipped:
-        ads.RemoveListener(*this);
-        break;
-    case dv::ShowResult::Failed:
-        // The run scene stays silent (the save-me countdown goes on) and keeps listening.
-        if (InMenu()) {
-            if (dv::GameObject* w = errorWindowMenu) w->SetActive(true);
             ads.RemoveListener(*this);
-        }
-        break;
+            break;
+        case dv::ShowResult::Skipped: ads.RemoveListener(*this); break;
+        case dv::ShowResult::Failed:
+            // The run scene stays silent (the save-me countdown goes on) and keeps listening.
+            if (InMenu()) {
+                if (dv::GameObject* w = errorWindowMenu) w->SetActive(true);
+                ads.RemoveListener(*this);
+            }
+            break;
     }
 }

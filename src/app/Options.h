@@ -10,18 +10,18 @@
 namespace app {
 
 struct Options {
-    std::string dataDir;          // empty: DRONVIK_DATA_DIR or the platform's folder
-    bool headless = false;        // no window, no sound, fixed 1/60 s frames as fast as possible
-    bool autoplay = false;        // the bot plays
-    bool restart = true;          // the bot restarts after a death (off: the results stay up)
+    std::string dataDir;            // empty: DRONVIK_DATA_DIR or the platform's folder
+    bool headless = false;          // no window, no sound, fixed 1/60 s frames as fast as possible
+    bool autoplay = false;          // the bot plays
+    bool restart = true;            // the bot restarts after a death (off: the results stay up)
     std::optional<double> seconds;  // how long to play (headless: game seconds; window: wall seconds)
     std::optional<int64_t> frames;  // how many frames to run (the screenshot's default: 300)
-    uint32_t seed = 0;            // 0: from the clock
+    uint32_t seed = 0;              // 0: from the clock
     bool seedGiven = false;
-    std::string screenshot;       // offscreen run that ends by writing this PNG
+    std::string screenshot;  // offscreen run that ends by writing this PNG
     bool fullscreen = false;
-    bool fpsLog = false;          // print frame-rate figures at exit
-    bool timings = false;         // print start-up timings
+    bool fpsLog = false;   // print frame-rate figures at exit
+    bool timings = false;  // print start-up timings
     bool vsync = true;
     bool help = false;
 };

@@ -26,8 +26,10 @@ void PauseKeys::Update() {
     if (!dv::Gestures::PauseDown()) return;
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
-    if (Paused(*gm)) gm->ResumeGame();
-    else if (RunMoving(*gm)) gm->PauseGame();
+    if (Paused(*gm))
+        gm->ResumeGame();
+    else if (RunMoving(*gm))
+        gm->PauseGame();
 }
 
 void PauseOnFocusLoss() {

@@ -6,14 +6,15 @@
 #include "content/Scenes.h"
 #include "content/autoplay/AutoplayBot.h"
 #include "content/ui/ScreenFonts.h"
-#include "platform/render/Font.h"
 #include "platform/engine/Core.h"
+#include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 
 #include <fmt/format.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,8 +63,10 @@ Resident ResidentMiB() {
     std::string key;
     while (status >> key) {
         double kb = 0;
-        if (key == "VmRSS:" && status >> kb) r.now = kb / 1024.0;
-        else if (key == "VmHWM:" && status >> kb) r.peak = kb / 1024.0;
+        if (key == "VmRSS:" && status >> kb)
+            r.now = kb / 1024.0;
+        else if (key == "VmHWM:" && status >> kb)
+            r.peak = kb / 1024.0;
     }
     return r;
 }
@@ -116,9 +118,8 @@ std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const FrameTi
         "autoplay summary: distance {:.1f} m (best run {:.1f} m), coins {}, infected {}, score {} (best run {}), "
         "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s, restarts {} "
         "({} pressed from code)",
-        t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames,
-        steps.Percentile(0.5), steps.Percentile(0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts,
-        t.buttonFallbacks);
+        t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames, steps.Percentile(0.5),
+        steps.Percentile(0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts, t.buttonFallbacks);
 }
 
 int RunHeadless(const app::Options& o) {
@@ -247,11 +248,12 @@ int RunWindow(const app::Options& o) {
     bold.reset();  // its GPU pages go while the window's context stands
     if (o.timings) {
         const Resident end = ResidentMiB();
-        std::printf("timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
-                    "(%.2f s after exec); resident %.1f MiB with the window, %.1f MiB at the first frame, "
-                    "%.1f MiB at exit, peak %.1f MiB\n",
-                    engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec, windowRss.now, firstFrameRss.now,
-                    end.now, end.peak);
+        std::printf(
+            "timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
+            "(%.2f s after exec); resident %.1f MiB with the window, %.1f MiB at the first frame, "
+            "%.1f MiB at exit, peak %.1f MiB\n",
+            engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec, windowRss.now, firstFrameRss.now, end.now,
+            end.peak);
     }
     if (o.fpsLog && !frameMs.empty()) {
         const double median = frameMs.Percentile(0.5), slow = frameMs.Percentile(0.95);

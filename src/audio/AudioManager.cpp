@@ -24,8 +24,10 @@ void AudioManager::Awake() { instance = this; }
 
 void AudioManager::Start() {
     for (const Group& g : GROUPS) {
-        if (dv::Prefs::HasKey(g.volumeKey)) SetMixer(g.parameter, dv::Prefs::GetFloat(g.volumeKey));
-        else dv::Prefs::SetFloat(g.volumeKey, VOLUME_ON);
+        if (dv::Prefs::HasKey(g.volumeKey))
+            SetMixer(g.parameter, dv::Prefs::GetFloat(g.volumeKey));
+        else
+            dv::Prefs::SetFloat(g.volumeKey, VOLUME_ON);
     }
 
     // The master group follows its mute key like music and effects do: a stored master volume
@@ -41,12 +43,16 @@ void AudioManager::Start() {
     }
 
     if (!dv::Prefs::HasKey(dv::PREF_MUSIC_MUTED)) dv::Prefs::SetInt(dv::PREF_MUSIC_MUTED, 0);
-    if (dv::Prefs::GetInt(dv::PREF_MUSIC_MUTED) == 1) SetMusicOff();
-    else SetMusicOn();
+    if (dv::Prefs::GetInt(dv::PREF_MUSIC_MUTED) == 1)
+        SetMusicOff();
+    else
+        SetMusicOn();
 
     if (!dv::Prefs::HasKey(dv::PREF_SFX_MUTED)) dv::Prefs::SetInt(dv::PREF_SFX_MUTED, 0);
-    if (dv::Prefs::GetInt(dv::PREF_SFX_MUTED) == 1) SetSFXOff();
-    else SetSFXOn();
+    if (dv::Prefs::GetInt(dv::PREF_SFX_MUTED) == 1)
+        SetSFXOff();
+    else
+        SetSFXOn();
 }
 
 void AudioManager::SetMixer(const char* parameter, float decibels) {

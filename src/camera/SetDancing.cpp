@@ -5,8 +5,10 @@
 #include "platform/engine/animation/Animator.h"
 
 void SetDancing::OnEnable() {
-    if (mainMenu) Invoke(&SetDancing::StartAnimation, 1.0);
-    else StartAnimation();
+    if (mainMenu)
+        Invoke(&SetDancing::StartAnimation, 1.0);
+    else
+        StartAnimation();
 }
 
 void SetDancing::StartAnimation() {

@@ -35,7 +35,8 @@ void ChasingManager::Update() {
     if (!target.moves) return;
     zLocation = target.depth;
     const dv::Vector3 p = transform()->position();
-    transform()->SetPosition(dv::Mathf::Lerp(p, dv::Vector3(p.x, p.y, zLocation), std::min(1.0f, speed * dv::Time::deltaTime())));
+    transform()->SetPosition(
+        dv::Mathf::Lerp(p, dv::Vector3(p.x, p.y, zLocation), std::min(1.0f, speed * dv::Time::deltaTime())));
 }
 
 dv::Routine ChasingManager::PlayZombieSound() {

@@ -9,8 +9,8 @@ void Character::Awake() {
     // A model without auras, or an aura index past the pool, simply shows no aura.
     if (testingAura < 0 || static_cast<size_t>(testingAura) >= auraPool.size()) return;
     const dv::Transform* t = transform();
-    dv::GameObject* aura = dv::Instantiate(auraPool[static_cast<size_t>(testingAura)], t->position(), t->rotation(),
-                                           transform());
+    dv::GameObject* aura =
+        dv::Instantiate(auraPool[static_cast<size_t>(testingAura)], t->position(), t->rotation(), transform());
     if (switchPage && aura) aura->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
 }
 

@@ -17,27 +17,24 @@ void VersionHandler::Start() { SetVersion(); }
 
 void VersionHandler::SetVersion() {
     switch (version) {
-    case VersionType::normal:
-        AnalyticsEvents::SetVersionHandler(AnalyticsEvents::VERSION_GOOGLE_PLAY);
-        break;
-    case VersionType::briskLane: {
-        AnalyticsEvents::SetVersionHandler(AnalyticsEvents::VERSION_BRISK_LANE);
-        noAds = true;
-        GameManager* gm = GameManager::instance;
-        const bool inMenu = gm && !gm->isOnGamplay;
-        AdsManager* ads = AdsManager::instance;  // any of these may be absent from a scene
-        if (inMenu && ads)
-            if (dv::GameObject* b = ads->charsFreeCoinsButton) b->SetActive(false);
-        if (ads) ads->gameObject()->SetActive(false);
-        if (inMenu)
-            if (AdsCooldown* cooldown = AdsCooldown::instance) {
-                dv::Destroy(cooldown->gameObject());
-                AdsCooldown::instance = nullptr;  // gone for the rest of this frame too
-            }
-        break;
-    }
-    case VersionType::none:
-        break;
+        case VersionType::normal: AnalyticsEvents::SetVersionHandler(AnalyticsEvents::VERSION_GOOGLE_PLAY); break;
+        case VersionType::briskLane: {
+            AnalyticsEvents::SetVersionHandler(AnalyticsEvents::VERSION_BRISK_LANE);
+            noAds = true;
+            GameManager* gm = GameManager::instance;
+            const bool inMenu = gm && !gm->isOnGamplay;
+            AdsManager* ads = AdsManager::instance;  // any of these may be absent from a scene
+            if (inMenu && ads)
+                if (dv::GameObject* b = ads->charsFreeCoinsButton) b->SetActive(false);
+            if (ads) ads->gameObject()->SetActive(false);
+            if (inMenu)
+                if (AdsCooldown* cooldown = AdsCooldown::instance) {
+                    dv::Destroy(cooldown->gameObject());
+                    AdsCooldown::instance = nullptr;  // gone for the rest of this frame too
+                }
+            break;
+        }
+        case VersionType::none: break;
     }
 }
 

@@ -24,8 +24,8 @@
 #include "social/AnalyticsEvents.h"
 #include "track/HazardGeneration.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 dv::Ref<GameManager> GameManager::instance;
 bool GameManager::_canMove = false;
@@ -86,8 +86,10 @@ void GameManager::Awake() {
 
     if (dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL)) {
         const int32_t stored = dv::Prefs::GetInt(dv::PREF_IS_TUTORIAL);
-        if (stored == 1) isTutorial = true;
-        else if (stored == 0) isTutorial = false;
+        if (stored == 1)
+            isTutorial = true;
+        else if (stored == 0)
+            isTutorial = false;
     } else {
         isTutorial = true;
         firstTimeTutorial = true;
@@ -138,8 +140,8 @@ void GameManager::PlaceRunCharacter() {
     for (const dv::Prefab& model : modles) {
         if (!model || model.name() != selected) continue;
 
-        dv::GameObject* runnerCopy = holder ? dv::Instantiate(model, holder->position(), holder->rotation())
-                                            : dv::Instantiate(model);
+        dv::GameObject* runnerCopy =
+            holder ? dv::Instantiate(model, holder->position(), holder->rotation()) : dv::Instantiate(model);
         runnerCopy->transform()->SetParent(parent);
         runnerCopy->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
         SetActive(defualtChar, false);
@@ -195,8 +197,10 @@ void GameManager::Update() {
         increaseSpeedCounter -= dt;
         if (increaseSpeedCounter <= 0.0f) {
             float t = timeToIncreaseSpeed / STEP_GROWTH;
-            if (v >= LAST_STEP_SPEED) t += LAST_STEP_EXTRA;
-            else if (v >= SLOW_STEP_SPEED) t += SLOW_STEP_EXTRA;
+            if (v >= LAST_STEP_SPEED)
+                t += LAST_STEP_EXTRA;
+            else if (v >= SLOW_STEP_SPEED)
+                t += SLOW_STEP_EXTRA;
             timeToIncreaseSpeed = t;
             increaseSpeedCounter = t;
             targetSpeedMultiplier *= speedIncreaseAmount;
@@ -298,8 +302,10 @@ void GameManager::HitHazard() {
     _canMove = false;
 
     // Records, in this order: lifetime total, best distance, best infected, score, best score.
-    if (isContinuteGame) totalInfectedCollected += infectedCollected - fixInfectedCount;
-    else totalInfectedCollected += infectedCollected;
+    if (isContinuteGame)
+        totalInfectedCollected += infectedCollected - fixInfectedCount;
+    else
+        totalInfectedCollected += infectedCollected;
     fixInfectedCount = infectedCollected;
 
     if (distanceCovered > bestDistanceCovered) {
@@ -329,8 +335,8 @@ void GameManager::HitHazard() {
         SetActive(scoreCrown, false);
     }
 
-    for (const dv::Ref<dv::ui::Text>* label :
-         {&deathScreenCoins, &deathScreenDistance, &deathScreenInfected, &deathScreenInfectedTotal, &deathScreenBestScore})
+    for (const dv::Ref<dv::ui::Text>* label : {&deathScreenCoins, &deathScreenDistance, &deathScreenInfected,
+                                               &deathScreenInfectedTotal, &deathScreenBestScore})
         SetLabel(*label, "0");
 
     SaveStats();
@@ -512,8 +518,8 @@ void GameManager::CloseNotEnoughScreen() { SetActive(notEnoughScreen, false); }
 // ---------------------------------------------------------------- scores and run achievements
 
 void GameManager::ScoreCalculator() {
-    runScore = dv::Mathf::FloorToInt(distanceCovered) + SCORE_PER_INFECTED * infectedCollected +
-               SCORE_PER_COIN * runCoins;
+    runScore =
+        dv::Mathf::FloorToInt(distanceCovered) + SCORE_PER_INFECTED * infectedCollected + SCORE_PER_COIN * runCoins;
 }
 
 void GameManager::UnlockMeterAchiev() {
@@ -585,6 +591,7 @@ void GameManager::AdsReward() {
 }
 
 void GameManager::DoubleCoinLerp() {
-    coinsBase = static_cast<int32_t>(dv::Mathf::MoveTowards(static_cast<float>(coinsBase), static_cast<float>(runCoins), 1.0f));
+    coinsBase =
+        static_cast<int32_t>(dv::Mathf::MoveTowards(static_cast<float>(coinsBase), static_cast<float>(runCoins), 1.0f));
     SetLabel(deathScreenCoins, fmt::format("{}", runCoins));
 }

@@ -43,19 +43,19 @@ struct GameManagerSettings {
 
 struct PlayerSettings {
     float slideDuration = 0.8f;
-    float jumpForce = 6.0f;              // tap jump speed; a swipe jump is twice as fast
-    float invincibleTime = 2.0f;         // after a revive (doubled from a speed of 20)
-    float switchLaneSpeed = 10.0f;       // lane easing rate; times the frame time stays below 1
+    float jumpForce = 6.0f;         // tap jump speed; a swipe jump is twice as fast
+    float invincibleTime = 2.0f;    // after a revive (doubled from a speed of 20)
+    float switchLaneSpeed = 10.0f;  // lane easing rate; times the frame time stays below 1
     uint32_t whatIsGround = 1u << RUN_LAYER_GROUND;
 };
 
 struct FearSettings {
-    float timerDuration = 3.0f;          // base interval between drain steps
-    float decreaseAmount = 8.0f;         // per drain step
-    float increaseAmount = 15.0f;        // per bumped person
+    float timerDuration = 3.0f;    // base interval between drain steps
+    float decreaseAmount = 8.0f;   // per drain step
+    float increaseAmount = 15.0f;  // per bumped person
     float maxValue = 100.0f;
-    float minValue = 0.0f;               // at or below 0, so the horde can catch the runner
-    float startValue = 100.0f;           // the bar's value when the scene starts
+    float minValue = 0.0f;      // at or below 0, so the horde can catch the runner
+    float startValue = 100.0f;  // the bar's value when the scene starts
 };
 
 struct RunSettings {

@@ -18,7 +18,9 @@ void Level(const char* name, int32_t level, std::string_view levelName) {
 }
 }  // namespace
 
-void LevelStart(int32_t level, std::string_view levelName) { Level(dv::analytics::EVENT_LEVEL_START, level, levelName); }
+void LevelStart(int32_t level, std::string_view levelName) {
+    Level(dv::analytics::EVENT_LEVEL_START, level, levelName);
+}
 void LevelEnd(int32_t level, std::string_view levelName) { Level(dv::analytics::EVENT_LEVEL_END, level, levelName); }
 void TutorialBegin() { Plain(dv::analytics::EVENT_TUTORIAL_BEGIN); }
 void TutorialComplete() { Plain(dv::analytics::EVENT_TUTORIAL_COMPLETE); }

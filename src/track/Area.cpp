@@ -101,7 +101,8 @@ Piece* Area::GetPiece(PieceType pt, std::int32_t visualIndex) {
     }
     const dv::Prefab& t = (*list)[static_cast<size_t>(visualIndex)];
     if (!t) {
-        dv::Log::Error("area '{}' has an empty template {} of piece kind {}", name(), visualIndex, static_cast<int>(pt));
+        dv::Log::Error("area '{}' has an empty template {} of piece kind {}", name(), visualIndex,
+                       static_cast<int>(pt));
         return nullptr;
     }
     dv::GameObject* copy = dv::Instantiate(t);
@@ -139,9 +140,9 @@ const std::vector<dv::Prefab>* Area::TemplatesFor(PieceType pt) const {
 
 void Area::DropPiece(const Piece* piece) {
     // Copies that are gone (destroyed with their object) go too; the live ones keep their order.
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [&](const dv::Ref<Piece>& r) { return !r || r.get() == piece; }),
-                 pieces.end());
+    pieces.erase(
+        std::remove_if(pieces.begin(), pieces.end(), [&](const dv::Ref<Piece>& r) { return !r || r.get() == piece; }),
+        pieces.end());
 }
 
 const Area::StartLevels& Area::LevelsOf(const dv::Prefab& segmentTemplate) {

@@ -13,9 +13,7 @@ void HazardGeneration::Start() {
     hazardGenCounterLeft = 1.0f;
 }
 
-void HazardGeneration::RealSpwan() {
-    LaneStagger(timeBetweenHazards, hazardGenCounterRight, hazardGenCounterLeft);
-}
+void HazardGeneration::RealSpwan() { LaneStagger(timeBetweenHazards, hazardGenCounterRight, hazardGenCounterLeft); }
 
 void HazardGeneration::Update() {
     GameManager* gm = theGM.get();

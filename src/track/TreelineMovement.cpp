@@ -28,8 +28,7 @@ void TreelineMovement::Start() {
 }
 
 void TreelineMovement::Update() {
-    if (GameManager::_canMove)
-        transform()->Translate({0.0f, 0.0f, -GameManager::_worldSpeed * dv::Time::deltaTime()});
+    if (GameManager::_canMove) transform()->Translate({0.0f, 0.0f, -GameManager::_worldSpeed * dv::Time::deltaTime()});
 
     dv::Transform* point = dissappearPoint.get();
     dv::Collider* col = theCol.get();
@@ -37,7 +36,8 @@ void TreelineMovement::Update() {
     if (!point || !(length > 0.0f)) {
         // Without its length or its wrap point the treeline can only scroll away (a zero
         // length would swap its Area every frame without ever moving ahead).
-        if (!reportedMissing_) dv::Log::Error("treeline '{}' needs a disappear point and a collider with a length", name());
+        if (!reportedMissing_)
+            dv::Log::Error("treeline '{}' needs a disappear point and a collider with a length", name());
         reportedMissing_ = true;
         return;
     }

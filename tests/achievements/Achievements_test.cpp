@@ -40,7 +40,8 @@ protected:
             anim->SetController(controller);
             banner = bannerObj->AddComponent<AchievementNotifictionController>();
             banner->anim = anim;
-            banner->achievementTittleLabel = dv::GameObject::Create("Title", bannerObj->transform())->AddComponent<dv::ui::Text>();
+            banner->achievementTittleLabel =
+                dv::GameObject::Create("Title", bannerObj->transform())->AddComponent<dv::ui::Text>();
             auto* go = dv::GameObject::Create("Achievements");
             manager = go->AddComponent<AchievementManager>();
             manager->achievementNotifictionController = banner;

@@ -60,7 +60,8 @@ protected:
         Step();
     }
     void EndScene() {
-        for (dv::GameObject* go : {gm ? gm->gameObject() : nullptr, ads ? ads->gameObject() : nullptr, errorWindow, charsButton})
+        for (dv::GameObject* go :
+             {gm ? gm->gameObject() : nullptr, ads ? ads->gameObject() : nullptr, errorWindow, charsButton})
             if (go) dv::DestroyImmediate(go);
         if (VersionHandler* v = VersionHandler::instance) dv::DestroyImmediate(v->gameObject());
         gm = nullptr;
@@ -357,15 +358,14 @@ TEST(AdSettings, TheGameIdentifierIsASettingOfSevenDigits) {
         std::string expected;
     };
     const Case cases[] = {
-        {nullptr, "3704815"},
-        {"1234567", "1234567"},
-        {"12345", "3704815"},
-        {"12a4567", "3704815"},
-        {"12345678", "3704815"},
+        {nullptr, "3704815"},   {"1234567", "1234567"},  {"12345", "3704815"},
+        {"12a4567", "3704815"}, {"12345678", "3704815"},
     };
     for (const Case& c : cases) {
-        if (c.env) setenv("DRONVIK_AD_GAME_ID", c.env, 1);
-        else unsetenv("DRONVIK_AD_GAME_ID");
+        if (c.env)
+            setenv("DRONVIK_AD_GAME_ID", c.env, 1);
+        else
+            unsetenv("DRONVIK_AD_GAME_ID");
         EXPECT_EQ(dv::AdSettings::GameId(), c.expected) << (c.env ? c.env : "unset");
     }
     unsetenv("DRONVIK_AD_GAME_ID");

@@ -102,8 +102,9 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
 TEST(AppOptions, HelpListsEveryOption) {
     const Result r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames",
-                               "--fullscreen", "--fps-log", "--timings", "--no-restart", "--no-vsync", "--help"})
+    for (const char* option :
+         {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames", "--fullscreen",
+          "--fps-log", "--timings", "--no-restart", "--no-vsync", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 
@@ -134,8 +135,10 @@ TEST(AppHeadless, TwoMinutesOfAutoplayRunFarWithoutErrors) {
 
 TEST(AppHeadless, SameSeedPlaysTheSameRun) {
     dv::test::TempDir a, b;
-    const Result first = RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "7", "--data-dir", a.path()});
-    const Result second = RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "7", "--data-dir", b.path()});
+    const Result first =
+        RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "7", "--data-dir", a.path()});
+    const Result second =
+        RunGame({"--headless", "--autoplay", "--seconds", "20", "--seed", "7", "--data-dir", b.path()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto played = [](const std::string& out) {
@@ -151,8 +154,8 @@ TEST(AppHeadless, StoppedEarlyItStillReports) {
     dv::test::TempDir dir;
     // A soak stopped by the system (Ctrl-C, a CI timeout) still ends with its summary line.
     const std::string cmd = "SDL_AUDIODRIVER=dummy " + Quote(BINARY) +
-                            " --headless --autoplay --seconds 100000 --seed 2 --data-dir " + Quote(dir.path()) +
-                            " > " + Quote(dir.path() + "/out.txt") + " 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid";
+                            " --headless --autoplay --seconds 100000 --seed 2 --data-dir " + Quote(dir.path()) + " > " +
+                            Quote(dir.path() + "/out.txt") + " 2>&1 & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::ifstream in(dir.path() + "/out.txt");
@@ -195,8 +198,8 @@ TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {
         }
     EXPECT_GT(colours.size(), 50u) << "a drawn scene, not a cleared screen";
 
-    const Result unwritable = RunGame({"--screenshot", dir.path() + "/no/such/folder/shot.png", "--frames", "2",
-                                   "--data-dir", dir.path()});
+    const Result unwritable =
+        RunGame({"--screenshot", dir.path() + "/no/such/folder/shot.png", "--frames", "2", "--data-dir", dir.path()});
     EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
 }
 
@@ -205,7 +208,7 @@ class AppPictureTest : public dv::test::EngineFixture {};
 
 struct Changed {
     int count = 0;
-    double meanX = 0, meanY = 0;   // fractions of the width and height, y from the top
+    double meanX = 0, meanY = 0;  // fractions of the width and height, y from the top
     int inTopQuarter = 0;
 };
 

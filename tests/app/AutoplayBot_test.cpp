@@ -83,27 +83,43 @@ TEST_F(AutoplayDecisionTest, ChoosesLikeAPlayer) {
         {"a low hazard still far off", {Low(RIGHT, 9.0f)}, RIGHT, Move::None},
         {"a low hazard while in the air", {Low(RIGHT, 3.8f)}, RIGHT, Move::None, 1.0f, false},
         {"a low hazard in the other lane only", {Low(LEFT, 3.8f)}, RIGHT, Move::None},
-        {"two low hazards close together: not yet, one jump must clear both", {Low(RIGHT, 3.8f), LongLow(RIGHT, 6.2f)},
-         RIGHT, Move::None},
-        {"two low hazards close together, at the moment that clears both", {Low(RIGHT, 2.4f), LongLow(RIGHT, 4.8f)},
-         RIGHT, Move::Up},
+        {"two low hazards close together: not yet, one jump must clear both",
+         {Low(RIGHT, 3.8f), LongLow(RIGHT, 6.2f)},
+         RIGHT,
+         Move::None},
+        {"two low hazards close together, at the moment that clears both",
+         {Low(RIGHT, 2.4f), LongLow(RIGHT, 4.8f)},
+         RIGHT,
+         Move::Up},
         {"a gate with the other lane blocked", {Gate(RIGHT, 2.8f), Big(LEFT, 1.0f)}, RIGHT, Move::Down},
         {"a gate with the other lane clear is stepped around", {Gate(RIGHT, 7.0f)}, RIGHT, Move::Left},
         {"a big hazard on the right, the left clear", {Big(RIGHT, 8.0f)}, RIGHT, Move::Left},
         {"a big hazard on the left, the right clear", {Big(LEFT, 8.0f)}, LEFT, Move::Right},
-        {"a big hazard further on, leaving the lane while in the air", {Big(RIGHT, 20.0f)}, RIGHT, Move::Left, 1.0f,
+        {"a big hazard further on, leaving the lane while in the air",
+         {Big(RIGHT, 20.0f)},
+         RIGHT,
+         Move::Left,
+         1.0f,
          false},
         {"big hazards in both lanes, the other one nearer", {Big(RIGHT, 8.0f), Big(LEFT, 4.0f)}, RIGHT, Move::None},
-        {"a train on the right, a ramp up the left one", {TrainSides(RIGHT, 8.0f), Ramp(LEFT, 6.0f), TrainSides(LEFT, 14.0f)},
-         RIGHT, Move::Left},
-        {"a ramped train ahead and the other lane blocked: up the ramp", {Ramp(RIGHT, 6.0f), TrainSides(RIGHT, 14.0f),
-         Big(LEFT, 5.0f), TrainSides(LEFT, 12.0f)}, RIGHT, Move::None},
+        {"a train on the right, a ramp up the left one",
+         {TrainSides(RIGHT, 8.0f), Ramp(LEFT, 6.0f), TrainSides(LEFT, 14.0f)},
+         RIGHT,
+         Move::Left},
+        {"a ramped train ahead and the other lane blocked: up the ramp",
+         {Ramp(RIGHT, 6.0f), TrainSides(RIGHT, 14.0f), Big(LEFT, 5.0f), TrainSides(LEFT, 12.0f)},
+         RIGHT,
+         Move::None},
         {"running along a roof over its own sides", {TrainSides(RIGHT, -6.0f)}, RIGHT, Move::None, 3.0f},
-        {"coins down the other lane", {CoinAt(LEFT, 8.0f), CoinAt(LEFT, 10.0f), CoinAt(LEFT, 12.0f), CoinAt(LEFT, 14.0f)},
-         RIGHT, Move::Left},
+        {"coins down the other lane",
+         {CoinAt(LEFT, 8.0f), CoinAt(LEFT, 10.0f), CoinAt(LEFT, 12.0f), CoinAt(LEFT, 14.0f)},
+         RIGHT,
+         Move::Left},
         {"coins down my lane", {CoinAt(RIGHT, 8.0f), CoinAt(RIGHT, 10.0f), CoinAt(RIGHT, 12.0f)}, RIGHT, Move::None},
-        {"coins down a lane with a train coming", {CoinAt(LEFT, 8.0f), CoinAt(LEFT, 10.0f), CoinAt(LEFT, 12.0f),
-         TrainSides(LEFT, 14.0f)}, RIGHT, Move::None},
+        {"coins down a lane with a train coming",
+         {CoinAt(LEFT, 8.0f), CoinAt(LEFT, 10.0f), CoinAt(LEFT, 12.0f), TrainSides(LEFT, 14.0f)},
+         RIGHT,
+         Move::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(autoplay::MoveName(DecideOn(c)), std::string(autoplay::MoveName(c.expected))) << c.what;
@@ -116,8 +132,8 @@ TEST_F(AutoplayDecisionTest, LookSkipsWhatIsInactiveOrBehind) {
         if (go->tag == "BigHazard") go->SetActive(false);
     autoplay::RunnerView runner;
     const autoplay::View view = autoplay::LookAround(runner, 40.0f);
-    EXPECT_TRUE(view.things.empty()) << "a hidden hazard and one already behind are not seen, "
-                                     << view.things.size() << " things were";
+    EXPECT_TRUE(view.things.empty()) << "a hidden hazard and one already behind are not seen, " << view.things.size()
+                                     << " things were";
 }
 
 }  // namespace

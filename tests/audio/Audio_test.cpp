@@ -155,8 +155,8 @@ protected:
             a->source = source;
             a->soundLoop = loop;
             for (int i = 0; i < clipCount; ++i)
-                a->clips.push_back(dv::AudioClip::FromSamples("clip" + std::to_string(i),
-                                                              std::vector<float>(11025, 0.1f), 22050, 1));
+                a->clips.push_back(
+                    dv::AudioClip::FromSamples("clip" + std::to_string(i), std::vector<float>(11025, 0.1f), 22050, 1));
         });
         return a;
     }

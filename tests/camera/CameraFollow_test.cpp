@@ -16,7 +16,8 @@ class CameraFollowTest : public test::EngineFixture {
 protected:
     PlayerController* MakeRunner(bool onRightLane, bool onGround, float y = 0.0f) {
         auto* go = GameObject::Create("Runner");
-        go->transform()->SetPosition({onRightLane ? PlayerController::RIGHT_LANE_X : PlayerController::LEFT_LANE_X, y, 0});
+        go->transform()->SetPosition(
+            {onRightLane ? PlayerController::RIGHT_LANE_X : PlayerController::LEFT_LANE_X, y, 0});
         auto* runner = go->AddComponent<PlayerController>();
         runner->onRightLane = onRightLane;
         runner->onGround = onGround;

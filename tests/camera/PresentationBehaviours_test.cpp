@@ -52,7 +52,9 @@ struct GestureLog {
 class RecordEntry : public StateMachineBehaviour {
 public:
     explicit RecordEntry(std::shared_ptr<GestureLog> log) : log_(std::move(log)) {}
-    void OnStateEnter(Animator&, const AnimatorStateInfo& info) override { log_->entries.emplace_back(info.name, Time::time()); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& info) override {
+        log_->entries.emplace_back(info.name, Time::time());
+    }
 
 private:
     std::shared_ptr<GestureLog> log_;
@@ -120,7 +122,8 @@ TEST_F(SetDancingTest, DrawsEveryGestureAndRepeatsSome) {
     std::vector<std::string> seen;
     bool repeated = false;
     for (size_t k = 0; k < log->entries.size(); ++k) {
-        if (std::find(seen.begin(), seen.end(), log->entries[k].first) == seen.end()) seen.push_back(log->entries[k].first);
+        if (std::find(seen.begin(), seen.end(), log->entries[k].first) == seen.end())
+            seen.push_back(log->entries[k].first);
         if (k > 0 && log->entries[k].first == log->entries[k - 1].first) repeated = true;
     }
     EXPECT_EQ(seen.size(), 4u);

@@ -165,7 +165,7 @@ TEST_F(ChaseTest, ZombiesSwarmTheFallenRunnerAndReturnAfterARevive) {
         EXPECT_LE(std::fabs(p.z - 0.0f), 1.5f + 1.0f) << z->name();
         EXPECT_NEAR(p.y, z->startPos.y, 1e-4f) << "a zombie keeps its own height";
     }
-    gm->canMove = false;  // the swarm runs whether the run moves or not
+    gm->canMove = false;            // the swarm runs whether the run moves or not
     runner->hazardColider = false;  // revived
     Simulate(4.0);
     for (ChasePlayer* z : zombies)

@@ -85,8 +85,10 @@ protected:
     // The horde catches the runner (or, without one, the life simply ends); then the wait
     // for the save-me offer.
     void Die() {
-        if (PlayerController* runner = PlayerController::instance.get()) runner->PlayerCought();
-        else gm->HitHazard();
+        if (PlayerController* runner = PlayerController::instance.get())
+            runner->PlayerCought();
+        else
+            gm->HitHazard();
         Simulate(gm->deathScreenDelay + 1.0);
     }
 
@@ -282,8 +284,9 @@ TEST_F(RunScreensTest, FearBarWarningsShow) {
         content::FearBarLook::Level level;
         bool banner;
     };
-    for (Case c : {Case{80.0f, content::FearBarLook::Level::Calm, false}, Case{50.0f, content::FearBarLook::Level::Warn, false},
-                   Case{20.0f, content::FearBarLook::Level::Danger, true}}) {
+    for (Case c :
+         {Case{80.0f, content::FearBarLook::Level::Calm, false}, Case{50.0f, content::FearBarLook::Level::Warn, false},
+          Case{20.0f, content::FearBarLook::Level::Danger, true}}) {
         SCOPED_TRACE(c.value);
         fear->fearBar->SetValue(c.value);
         fear->lerpDecrease = c.value;
@@ -309,14 +312,15 @@ TEST_F(RunScreensTest, BannersShowTheirTitles) {
     AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
     Step(3);
     EXPECT_TRUE(Named("AchievementBanner")->transform()->Find("Card")->gameObject()->activeSelf());
-    EXPECT_FALSE(AchievementManager::instance->achievementNotifictionController->achievementTittleLabel->text().empty());
+    EXPECT_FALSE(
+        AchievementManager::instance->achievementNotifictionController->achievementTittleLabel->text().empty());
 }
 
 // The controls of each screen fit the window and keep clear of one another on a wide
 // phone, a 16:9 window and a 4:3 one.
 std::string Show(const dv::ui::Rect& r) {
-    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) + "x" +
-           std::to_string(int(r.height));
+    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
+           "x" + std::to_string(int(r.height));
 }
 
 TEST_F(RunScreensTest, LayoutsFitCommonScreenShapes) {
@@ -339,7 +343,8 @@ TEST_F(RunScreensTest, LayoutsFitCommonScreenShapes) {
             for (size_t j = i + 1; j < names.size(); ++j) {
                 const dv::ui::Rect rb = dv::ui::RectTransform::Of(Named(names[j]))->WorldRect();
                 const dv::ui::Rect both = ra.Intersect(rb);
-                EXPECT_TRUE(both.width < 0.5f || both.height < 0.5f) << "clear of " << names[j] << ": " << Show(ra) << " and " << Show(rb);
+                EXPECT_TRUE(both.width < 0.5f || both.height < 0.5f)
+                    << "clear of " << names[j] << ": " << Show(ra) << " and " << Show(rb);
             }
         }
     };
@@ -373,9 +378,10 @@ protected:
     void SetUp() override {
         RunScreensTest::SetUp();
         std::string err;
-        loop = dv::GameLoop::Create(engine(), {.window = {.title = "Dronvik screens", .width = 1280, .height = 720, .vsync = false},
-                                               .openAudio = false},
-                                    err);
+        loop = dv::GameLoop::Create(
+            engine(),
+            {.window = {.title = "Dronvik screens", .width = 1280, .height = 720, .vsync = false}, .openAudio = false},
+            err);
         ASSERT_TRUE(loop) << err;
         bold = content::ui::AddScreenFonts(loop->drawer(), err);
         EXPECT_TRUE(bold) << err;

@@ -178,7 +178,10 @@ TEST_F(RunCalleesTest, OneStatisticsSyncLivesForTheProcess) {
     PlayfabController* first = nullptr;
     Build([&] { first = dv::GameObject::Create("Playfab")->AddComponent<PlayfabController>(); });
     dv::GameObject* copy = nullptr;
-    Build([&] { copy = dv::GameObject::Create("Playfab copy"); copy->AddComponent<PlayfabController>(); });
+    Build([&] {
+        copy = dv::GameObject::Create("Playfab copy");
+        copy->AddComponent<PlayfabController>();
+    });
     dv::Ref<dv::GameObject> copyRef = copy;
     Step();
     EXPECT_EQ(PlayfabController::instance.get(), first);

@@ -34,10 +34,16 @@ TEST_F(RunAchievementsTest, LifetimeBumpsJumpingAWholeBandUnlockEveryBandPassed)
 }
 
 TEST_F(RunAchievementsTest, ARunScoreUnlocksEveryScoreThresholdItReached) {
-    struct Case { int score; std::initializer_list<Achievements> on; std::initializer_list<Achievements> off; };
+    struct Case {
+        int score;
+        std::initializer_list<Achievements> on;
+        std::initializer_list<Achievements> off;
+    };
     const Case cases[] = {
         {1999, {}, {Achievements::FirstScore}},
-        {12000, {Achievements::FirstScore, Achievements::SecondScore, Achievements::ThirdScore}, {Achievements::ForthScore}},
+        {12000,
+         {Achievements::FirstScore, Achievements::SecondScore, Achievements::ThirdScore},
+         {Achievements::ForthScore}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);

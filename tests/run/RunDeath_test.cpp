@@ -26,8 +26,12 @@ protected:
         hazard->SetActive(false);
     }
     // From a hit to the running save-me countdown.
-    void WaitForSaveMe() { ASSERT_TRUE(RunUntil([&] { return gm->onDeathScreen; }, 2.0)); }
-    void WaitForResults() { ASSERT_TRUE(RunUntil([&] { return AnimBool("toGameOver"); }, 30.0)); }
+    void WaitForSaveMe() {
+        ASSERT_TRUE(RunUntil([&] { return gm->onDeathScreen; }, 2.0));
+    }
+    void WaitForResults() {
+        ASSERT_TRUE(RunUntil([&] { return AnimBool("toGameOver"); }, 30.0));
+    }
 };
 
 TEST_F(RunDeathTest, HazardHitRunsTheWholeChainInOrder) {
@@ -91,7 +95,11 @@ TEST_F(RunDeathTest, HazardsDoNothingWhileInvincibleDownOrInTheTutorial) {
 
 TEST_F(RunDeathTest, BigCoinsUnlockFirstCoinWhenTheyReachOrPassOneHundred) {
     // 99 + 10 passes 100 without landing on it: still the 100-coin achievement.
-    struct Case { int before; int after; bool unlocked; };
+    struct Case {
+        int before;
+        int after;
+        bool unlocked;
+    };
     for (Case c : {Case{89, 99, false}, Case{90, 100, true}, Case{99, 109, true}}) {
         SCOPED_TRACE(c.before);
         FreshEngine();
@@ -103,8 +111,10 @@ TEST_F(RunDeathTest, BigCoinsUnlockFirstCoinWhenTheyReachOrPassOneHundred) {
         EXPECT_EQ(gm->runCoins, c.after);
         EXPECT_EQ(coinsText->text(), std::to_string(c.after));
         EXPECT_EQ(Unlocked(Achievements::FirstCoin), c.unlocked);
-        EXPECT_EQ(dv::Prefs::GetInt(AchievementDatabase::Catalogue()->AchievementsArray()[static_cast<size_t>(Achievements::FirstCoin)].id),
-                  c.unlocked ? 1 : 0);
+        EXPECT_EQ(
+            dv::Prefs::GetInt(
+                AchievementDatabase::Catalogue()->AchievementsArray()[static_cast<size_t>(Achievements::FirstCoin)].id),
+            c.unlocked ? 1 : 0);
     }
 }
 
@@ -132,7 +142,10 @@ TEST_F(RunDeathTest, AnInfectedPersonCountsOnceAndDisappearsThreeSecondsLater) {
 
 TEST_F(RunDeathTest, ScoreAndRecordsAtTheEndOfALife) {
     // 234.9 m, 7 infected, 40 coins: 234 + 245 + 400. Equal to the best is no record.
-    struct Case { int bestBefore; bool record; };
+    struct Case {
+        int bestBefore;
+        bool record;
+    };
     for (Case c : {Case{0, true}, Case{879, false}}) {
         SCOPED_TRACE(c.bestBefore);
         FreshEngine();
@@ -155,8 +168,8 @@ TEST_F(RunDeathTest, ScoreAndRecordsAtTheEndOfALife) {
         const auto highscores = analytics->Events("highscore");
         ASSERT_EQ(highscores.size(), c.record ? 1u : 0u);
         if (c.record) {
-            EXPECT_EQ(highscores[0].parameters, (std::vector<dv::AnalyticsParameter>{
-                                                    {"scoreamount", int32_t{879}}, {"character", "Zed"}}));
+            EXPECT_EQ(highscores[0].parameters,
+                      (std::vector<dv::AnalyticsParameter>{{"scoreamount", int32_t{879}}, {"character", "Zed"}}));
         }
     }
 }
@@ -228,7 +241,10 @@ TEST_F(RunDeathTest, AReviveAfterALongFallDropsOntoTheTrackFromRest) {
 }
 
 TEST_F(RunDeathTest, ReviveFromTwentyDoublesTheInvincibility) {
-    struct Case { float speed; float invincible; };
+    struct Case {
+        float speed;
+        float invincible;
+    };
     BuildRun();
     for (Case c : {Case{19.9f, 1.0f}, Case{20.0f, 2.0f}}) {
         gm->worldSpeed = c.speed;
@@ -339,8 +355,7 @@ TEST_F(RunDeathTest, HazardDeathWithANewBestSendsHighscoreThenDied) {
     ASSERT_EQ(analytics->EventNames(), (std::vector<std::string>{"highscore", "died"}));
     EXPECT_EQ(analytics->calls()[0].parameters,
               (std::vector<dv::AnalyticsParameter>{{"scoreamount", gm->bestScore}, {"character", "Zed"}}));
-    EXPECT_EQ(analytics->calls()[1].parameters,
-              (std::vector<dv::AnalyticsParameter>{{"type", "Rock (GameObject)"}}));
+    EXPECT_EQ(analytics->calls()[1].parameters, (std::vector<dv::AnalyticsParameter>{{"type", "Rock (GameObject)"}}));
 }
 
 TEST_F(RunDeathTest, LeavingSavesFirstResetsTheClockAndSaysWhere) {
@@ -364,7 +379,8 @@ TEST_F(RunDeathTest, DeathScreenButtonsSendTheirEvents) {
     analytics->Clear();
     gm->DeathScreenRestart();
     gm->OpenMainMenu();
-    EXPECT_EQ(analytics->EventNames(), (std::vector<std::string>{"deathscreen_restartbutton", "deathscreen_menubutton"}));
+    EXPECT_EQ(analytics->EventNames(),
+              (std::vector<std::string>{"deathscreen_restartbutton", "deathscreen_menubutton"}));
 }
 
 TEST_F(RunDeathTest, CoinsPickedUpAreSavedWhenTheGameQuits) {
@@ -384,8 +400,7 @@ TEST_F(RunDeathTest, AWatchedAdRevivesOrDoublesTheRunsCoins) {
     analytics->Clear();
     gm->AdsReward();  // no double-coins show asked for: the revive
     EXPECT_TRUE(gm->canMove);
-    EXPECT_EQ(analytics->calls().back().parameters,
-              (std::vector<dv::AnalyticsParameter>{{"ad_location", "revive"}}));
+    EXPECT_EQ(analytics->calls().back().parameters, (std::vector<dv::AnalyticsParameter>{{"ad_location", "revive"}}));
 
     Simulate(1.5);
     HitTheHazard();

@@ -31,7 +31,10 @@ TEST_F(RunSceneTest, DistanceLabelShowsTheWholeMetreWithABlank) {
 }
 
 TEST_F(RunSceneTest, SpeedStepsAddTimeFromEighteenAndTwentyFour) {
-    struct Case { float speed; float extra; };
+    struct Case {
+        float speed;
+        float extra;
+    };
     for (Case c : {Case{17.9f, 0.0f}, Case{18.0f, 30.0f}, Case{24.0f, 920.0f}}) {
         SCOPED_TRACE(c.speed);
         FreshEngine();
@@ -121,10 +124,15 @@ TEST_F(RunSceneTest, FearBarDrainsFirstAfterTenSecondsThenEveryDurationOverTarge
 }
 
 TEST_F(RunSceneTest, FearWarningsAt55And30) {
-    struct Case { float value; bool low; bool lowTwo; };
+    struct Case {
+        float value;
+        bool low;
+        bool lowTwo;
+    };
     BuildRun();
     Touch();
-    for (Case c : {Case{56.0f, false, false}, Case{55.0f, true, false}, Case{30.1f, true, false}, Case{30.0f, true, true}}) {
+    for (Case c :
+         {Case{56.0f, false, false}, Case{55.0f, true, false}, Case{30.1f, true, false}, Case{30.0f, true, true}}) {
         SCOPED_TRACE(c.value);
         fearBar->SetValue(c.value);
         fear->lerpDecrease = c.value;
@@ -173,7 +181,12 @@ TEST_F(RunSceneTest, ReviveSetsTheFearBarToHalfAtOnce) {
 }
 
 TEST_F(RunSceneTest, TutorialFlagAtCreation) {
-    struct Case { int key; bool sceneValue; bool tutorial; bool firstTime; };
+    struct Case {
+        int key;
+        bool sceneValue;
+        bool tutorial;
+        bool firstTime;
+    };
     for (Case c : {Case{-1, false, true, true}, Case{0, true, false, false}, Case{1, false, true, false},
                    Case{2, true, true, false}, Case{2, false, false, false}}) {
         SCOPED_TRACE(c.key);
@@ -227,7 +240,7 @@ TEST_F(RunSceneTest, TheHazardSpawnerStartsTwoSecondsAfterTheFirstTouch) {
     spawner->theGM = gm;
     Step();
     spawner->hazardGenCounterRight = spawner->hazardGenCounterLeft = 99.0f;  // far from any spawn
-    Simulate(3.0);  // nothing starts it before the touch
+    Simulate(3.0);                                                           // nothing starts it before the touch
     EXPECT_GT(spawner->hazardGenCounterRight, 90.0f);
     Touch();
     Simulate(1.9);

@@ -45,8 +45,10 @@ void RunSceneTest::TearDown() {
 }
 
 void RunSceneTest::BuildRun(const RunSceneOptions& options) {
-    if (options.tutorialKey < 0) dv::Prefs::DeleteKey(dv::PREF_IS_TUTORIAL);
-    else dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, options.tutorialKey);
+    if (options.tutorialKey < 0)
+        dv::Prefs::DeleteKey(dv::PREF_IS_TUTORIAL);
+    else
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, options.tutorialKey);
     Build([&] {
         dv::GameObject* ground = dv::GameObject::Create("Ground");
         ground->layer = RUN_LAYER_GROUND;

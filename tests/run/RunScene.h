@@ -36,8 +36,8 @@ struct RunSceneOptions {
 
     static RunSettings TestSettings() {
         RunSettings s;
-        s.gameManager.worldSpeed = 6.0f;            // 0.1 m per 1/60 s frame
-        s.gameManager.acceleration = 0.0f;          // a constant speed unless a test says otherwise
+        s.gameManager.worldSpeed = 6.0f;    // 0.1 m per 1/60 s frame
+        s.gameManager.acceleration = 0.0f;  // a constant speed unless a test says otherwise
         s.gameManager.timeToIncreaseSpeed = 1000.0f;
         s.gameManager.speedIncreaseAmount = 1.1f;
         s.gameManager.deathScreenDelay = 0.5f;
@@ -67,7 +67,8 @@ protected:
     // Puts a waiting object onto the runner and lets the physics report the contact.
     void PutOnRunner(dv::GameObject* thing);
     // Simulates until the predicate holds or the time runs out; true when it held.
-    template <class F> bool RunUntil(F&& done, double maxSeconds) {
+    template <class F>
+    bool RunUntil(F&& done, double maxSeconds) {
         for (double t = 0.0; t < maxSeconds; t += frameTime) {
             if (done()) return true;
             Step();

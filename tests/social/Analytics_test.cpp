@@ -96,8 +96,10 @@ TEST_F(AnalyticsTest, TheDefaultAppendsOneJsonLinePerCallInTheDataFolder) {
         ASSERT_EQ(params.size(), c.params.size()) << c.name;
         for (size_t k = 0; k < params.size(); ++k) {
             EXPECT_EQ(params[k].at("name"), c.params[k].name);
-            if (c.params[k].isText()) EXPECT_EQ(params[k].at("value"), c.params[k].text()) << c.name;
-            else EXPECT_EQ(params[k].at("value").get<int64_t>(), c.params[k].integer()) << c.name;
+            if (c.params[k].isText())
+                EXPECT_EQ(params[k].at("value"), c.params[k].text()) << c.name;
+            else
+                EXPECT_EQ(params[k].at("value").get<int64_t>(), c.params[k].integer()) << c.name;
         }
     }
     EXPECT_EQ(lines.back().at("user_property"), "version_handler");

@@ -49,7 +49,8 @@ protected:
     // Runs frames of frameTime until seconds of wall-clock time have passed.
     void Simulate(double seconds);
     // Builds a scene now: the builder runs in a construction batch, as a scene load does.
-    template <class F> void Build(F&& builder) {
+    template <class F>
+    void Build(F&& builder) {
         engine_->BeginBatch();
         builder();
         engine_->EndBatch();

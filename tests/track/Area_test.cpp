@@ -16,7 +16,8 @@ protected:
     // Placed segments, oldest first.
     static std::vector<Segment*> Placed(const Area& area) {
         std::vector<Segment*> out;
-        for (int i = area.amountOfActiveSegments - 1; i >= 0; --i) out.push_back(area.segments[static_cast<size_t>(i)].get());
+        for (int i = area.amountOfActiveSegments - 1; i >= 0; --i)
+            out.push_back(area.segments[static_cast<size_t>(i)].get());
         return out;
     }
     static int CountPieces(const Area& area, PieceType kind) {
@@ -89,8 +90,8 @@ TEST_F(AreaTest, HeightRuleDrawsOnlyAmongTheFirstCountTemplates) {
         StartEngine();
         std::vector<Prefab> list;
         for (size_t i = 0; i < c.begins.size(); ++i)
-            list.push_back(SegmentTemplate("t" + std::to_string(i),
-                                           {.lenght = 10, .beginY1 = c.begins[i].first, .beginY2 = c.begins[i].second}));
+            list.push_back(SegmentTemplate(
+                "t" + std::to_string(i), {.lenght = 10, .beginY1 = c.begins[i].first, .beginY2 = c.begins[i].second}));
         Area* area = MakeArea(Transitions(), list);
         std::set<int> drawn;
         for (int round = 0; round < 60; ++round) {

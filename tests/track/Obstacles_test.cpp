@@ -224,9 +224,9 @@ TEST_F(ObstacleTest, BigHazardsMakeRoomForOneAnother) {
         Vector3 expect;
     };
     const Case cases[] = {
-        {{-3.5f, 0, 55}, {-3.5f, 0, -12}},    // 5 units behind the first one
-        {{-3.5f, 0, 60}, {-3.5f, 0, -12}},    // exactly 10 units: still too close
-        {{0, 0, 50}, {-3.5f, 0, -12}},        // beside it: moves to the x of the hazard it met
+        {{-3.5f, 0, 55}, {-3.5f, 0, -12}},       // 5 units behind the first one
+        {{-3.5f, 0, 60}, {-3.5f, 0, -12}},       // exactly 10 units: still too close
+        {{0, 0, 50}, {-3.5f, 0, -12}},           // beside it: moves to the x of the hazard it met
         {{-3.5f, 0, 60.5f}, {-3.5f, 0, 60.5f}},  // 10.5 units: stays
     };
     Instantiate(big, {-3.5f, 0, 50}, QuaternionIdentity());

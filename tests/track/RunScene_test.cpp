@@ -1,11 +1,11 @@
 // The track in the game's own run scene: laid out at the start, moving once the run starts,
 // the hazard countdowns restarted by the run controller, and restarts that rebuild it quietly.
 #include "content/Scenes.h"
+#include "run/GameManager.h"
 #include "support/EngineFixture.h"
 #include "track/Area.h"
 #include "track/HazardGeneration.h"
 #include "track/TreelineMovement.h"
-#include "run/GameManager.h"
 
 using namespace dv;
 

@@ -102,8 +102,8 @@ TEST_F(SpawnerTest, HazardIntervalsScaleWithSpeedAndSlowAtTopSpeed) {
         double rightLo, rightHi, leftLo, leftHi;
     };
     const Case cases[] = {
-        {1.0f, 27.5f, 2.05, 6.05, 2.0, 6.0},    // above 27: only the right lane slows
-        {1.0f, 28.0f, 2.05, 6.05, 2.0, 6.0},    // 28 is not above 28
+        {1.0f, 27.5f, 2.05, 6.05, 2.0, 6.0},  // above 27: only the right lane slows
+        {1.0f, 28.0f, 2.05, 6.05, 2.0, 6.0},  // 28 is not above 28
         {1.0f, 20.0f, 2.0, 6.0, 2.0, 6.0},
         {2.0f, 27.5f, 1.025, 3.025, 1.0, 3.0},  // the 0.05 is added before the division
     };
@@ -185,7 +185,8 @@ TEST_F(SpawnerTest, CoinIntervalsIgnoreTheMultiplierPeopleIntervalsDoNot) {
         float multiplier;
         double lo, hi;
     };
-    const Case cases[] = {{true, 1.0f, 1.5, 4.5}, {true, 2.0f, 1.5, 4.5}, {false, 1.0f, 1.5, 4.5}, {false, 2.0f, 0.75, 2.25}};
+    const Case cases[] = {
+        {true, 1.0f, 1.5, 4.5}, {true, 2.0f, 1.5, 4.5}, {false, 1.0f, 1.5, 4.5}, {false, 2.0f, 0.75, 2.25}};
     for (const Case& c : cases) {
         StartEngine();
         Spawned::log.clear();

@@ -42,8 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,7 +106,8 @@ inline dv::Prefab SegmentTemplate(const std::string& name, int b1, int b2, int e
             slot->transform()->SetLocalPosition({(i % 2) ? -3.5f : 0.0f, 0.0f, 4.0f + 5.0f * i});
             slot->AddComponent<PieceSpawner>()->type = slots[i];
         }
-        for (int c = 0; c < 4; ++c) CoinAt(root.transform(), {c % 2 ? -3.5f : 0.0f, 0.5f, 3.0f + 6.0f * c}, c == 3 ? 50 : -1);
+        for (int c = 0; c < 4; ++c)
+            CoinAt(root.transform(), {c % 2 ? -3.5f : 0.0f, 0.5f, 3.0f + 6.0f * c}, c == 3 ? 50 : -1);
     });
 }
 
@@ -130,7 +131,6 @@ inline Area* AreaOn(dv::Transform* treeline, int variant) {
     return area;
 }
 
-
 struct TrackScene {
     dv::Ref<GameManager> gm;
     dv::Ref<PlayerController> runner;
@@ -153,8 +153,10 @@ inline TrackScene Build() {
     auto* r = dv::GameObject::Create("Runner");
     auto* runner = r->AddComponent<PlayerController>();
     runner->SetEnabled(false);
-    runner->infectedVFX = dv::Prefab("InfectedFx", [](dv::GameObject& root) { root.AddComponent<DestroyOverTime>()->lifeTime = 1.0f; });
-    runner->zombieBloodVFX = dv::Prefab("BloodFx", [](dv::GameObject& root) { root.AddComponent<DestroyOverTime>()->lifeTime = 1.0f; });
+    runner->infectedVFX =
+        dv::Prefab("InfectedFx", [](dv::GameObject& root) { root.AddComponent<DestroyOverTime>()->lifeTime = 1.0f; });
+    runner->zombieBloodVFX =
+        dv::Prefab("BloodFx", [](dv::GameObject& root) { root.AddComponent<DestroyOverTime>()->lifeTime = 1.0f; });
     runner->zombieSpillVFX = dv::Prefab("SpillFx", [](dv::GameObject& root) { Loose(root); });
     w.runner = runner;
 
@@ -212,7 +214,8 @@ inline TrackScene Build() {
     }
 
     auto* sky = dv::GameObject::Create("Sky");
-    sky->AddComponent<GenerateClouds>()->clouds = {dv::Prefab("Cloud", [](dv::GameObject& root) { root.AddComponent<moveCloud>(); })};
+    sky->AddComponent<GenerateClouds>()->clouds = {
+        dv::Prefab("Cloud", [](dv::GameObject& root) { root.AddComponent<moveCloud>(); })};
 
     // Lane spawners at the right lane's spawn point, 90 ahead.
     auto point90 = [](const char* name, dv::Vector3 at) {
@@ -221,9 +224,25 @@ inline TrackScene Build() {
         return go->transform();
     };
     auto* hz = point90("Hazards", {RIGHT_LANE, 0, 90})->gameObject()->AddComponent<HazardGeneration>();
-    hz->hazards = {dv::Prefab("Cone", [](dv::GameObject& root) { root.tag = "Hazard"; Loose(root); Box(root, {1, 1, 1}, true); }),
-                   dv::Prefab("Wall", [](dv::GameObject& root) { root.tag = "BigHazard"; Loose(root); root.AddComponent<BigHazzard>(); Box(root, {1.5f, 3, 1}, true); }),
-                   dv::Prefab("Bar", [](dv::GameObject& root) { root.tag = "SlideHazard"; Loose(root); root.AddComponent<SlideHazard>(); Box(root, {1.5f, 0.5f, 0.5f}, true); })};
+    hz->hazards = {dv::Prefab("Cone",
+                              [](dv::GameObject& root) {
+                                  root.tag = "Hazard";
+                                  Loose(root);
+                                  Box(root, {1, 1, 1}, true);
+                              }),
+                   dv::Prefab("Wall",
+                              [](dv::GameObject& root) {
+                                  root.tag = "BigHazard";
+                                  Loose(root);
+                                  root.AddComponent<BigHazzard>();
+                                  Box(root, {1.5f, 3, 1}, true);
+                              }),
+                   dv::Prefab("Bar", [](dv::GameObject& root) {
+                       root.tag = "SlideHazard";
+                       Loose(root);
+                       root.AddComponent<SlideHazard>();
+                       Box(root, {1.5f, 0.5f, 0.5f}, true);
+                   })};
     hz->leftPos = point90("HazardsLeft", {LEFT_LANE, 0, 90});
     hz->theGM = gm;
 

@@ -26,8 +26,8 @@
 
 namespace trackworld {
 
-inline constexpr PieceType ALL_KINDS[] = {PieceType::ramp,   PieceType::longblock, PieceType::jump,
-                                          PieceType::slide,  PieceType::bigblock,  PieceType::zombie,
+inline constexpr PieceType ALL_KINDS[] = {PieceType::ramp,       PieceType::longblock, PieceType::jump,
+                                          PieceType::slide,      PieceType::bigblock,  PieceType::zombie,
                                           PieceType::movingblock};
 
 // The offset every moving-block template puts on its own root.
@@ -37,8 +37,8 @@ struct SegmentLayout {
     std::int32_t lenght = 10;
     std::int32_t beginY1 = 0, beginY2 = 0, endY1 = 0, endY2 = 0;
     std::vector<PieceType> slots{};
-    int coins = 0;             // plain coins tagged "Coin" below the root
-    int hiddenChance = -1;     // >= 0: one more coin with a CoinSpawner of this activeChance
+    int coins = 0;          // plain coins tagged "Coin" below the root
+    int hiddenChance = -1;  // >= 0: one more coin with a CoinSpawner of this activeChance
 };
 
 class TrackWorld : public dv::test::EngineFixture {
@@ -142,8 +142,9 @@ protected:
     // The five-segment block most tests use: a transition and four ordinary segments of
     // distinct lengths, with one slot of every kind spread over them and coins on each.
     static std::vector<dv::Prefab> Transitions() {
-        return {SegmentTemplate("enter", {.lenght = 12, .endY1 = 0, .endY2 = 0,
-                                          .slots = {PieceType::ramp, PieceType::movingblock}, .coins = 1})};
+        return {SegmentTemplate(
+            "enter",
+            {.lenght = 12, .endY1 = 0, .endY2 = 0, .slots = {PieceType::ramp, PieceType::movingblock}, .coins = 1})};
     }
     static std::vector<dv::Prefab> Ordinary() {
         return {SegmentTemplate("s0", {.lenght = 20, .slots = {PieceType::longblock, PieceType::zombie}, .coins = 2}),
@@ -158,7 +159,8 @@ protected:
             if (!go->destroyRequested() && go->name == name) ++n;
         return n;
     }
-    template <class T> int CountComponents() {
+    template <class T>
+    int CountComponents() {
         return static_cast<int>(dv::FindObjectsOfType<T>(true).size());
     }
 

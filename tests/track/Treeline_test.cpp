@@ -48,8 +48,8 @@ TEST_F(TreelineTest, WrapsByTwiceItsLengthOncePerFrame) {
         std::vector<float> zPerFrame;  // standing world, starting at -60
     };
     const Case cases[] = {
-        {10.0f, {-40.0f, -40.0f}},           // one jump lands above the point
-        {4.0f, {-52.0f, -44.0f, -44.0f}},    // still below: jumps again the next frame
+        {10.0f, {-40.0f, -40.0f}},         // one jump lands above the point
+        {4.0f, {-52.0f, -44.0f, -44.0f}},  // still below: jumps again the next frame
     };
     for (const Case& c : cases) {
         StartEngine();

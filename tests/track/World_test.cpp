@@ -1,6 +1,7 @@
 // The scrolling world: scrollers and the removal line, ground tiles on long frames, roadside
 // intervals, clouds, lifetimes and the near-runner switch.
 #include "TrackWorld.h"
+#include "platform/engine/Scheduler.h"
 #include "track/DestroyOverTime.h"
 #include "track/EnableNearPlayer.h"
 #include "track/GenerateClouds.h"
@@ -8,7 +9,6 @@
 #include "track/PathGeneration.h"
 #include "track/RandomOutsideGenerator.h"
 #include "track/moveCloud.h"
-#include "platform/engine/Scheduler.h"
 
 #include <cmath>
 

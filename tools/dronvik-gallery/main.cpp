@@ -6,24 +6,24 @@
 // dronvik-gallery --revive PREFIX: a death, the save-me offer, the revive button pressed, the
 // local ad player watched to the end and closed, the runner back: PREFIX-saveme.png,
 // PREFIX-ad.png, PREFIX-back.png.
+#include <unistd.h>
+#include <filesystem>
+#include "content/Scenes.h"
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
 #include "content/ui/Icons.h"
-#include "content/Scenes.h"
 #include "platform/engine/Core.h"
-#include "platform/render/GameLoop.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/services/ads/LocalAdPlayer.h"
-#include "run/GameManager.h"
-#include "run/PlayerController.h"
-#include <filesystem>
-#include <unistd.h>
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Texture2D.h"
+#include "platform/render/GameLoop.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/ads/LocalAdPlayer.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
 
 #include <cstdio>
 #include <string>
@@ -36,10 +36,11 @@ namespace {
 
 int WriteIconSheet(const char* path) {
     const auto& icons = content::Icons::Get();
-    const std::shared_ptr<dv::Sprite> all[] = {icons.coin, icons.bigCoin, icons.infected, icons.crown, icons.pause,
-        icons.play, icons.home, icons.restart, icons.heart, icons.star, icons.lock, icons.trophy, icons.speaker,
-        icons.speakerOff, icons.arrowLeft, icons.arrowRight, icons.tapHand, icons.skull, icons.panel, icons.button,
-        icons.pill, icons.bar};
+    const std::shared_ptr<dv::Sprite> all[] = {
+        icons.coin,    icons.bigCoin,    icons.infected,  icons.crown,      icons.pause,   icons.play,
+        icons.home,    icons.restart,    icons.heart,     icons.star,       icons.lock,    icons.trophy,
+        icons.speaker, icons.speakerOff, icons.arrowLeft, icons.arrowRight, icons.tapHand, icons.skull,
+        icons.panel,   icons.button,     icons.pill,      icons.bar};
     const int cell = 100, columns = 8, rows = (int(std::size(all)) + columns - 1) / columns;
     dv::Bitmap sheet(cell * columns, cell * rows, {90, 100, 120, 255});
     for (size_t i = 0; i < std::size(all); ++i) {
@@ -50,12 +51,17 @@ int WriteIconSheet(const char* path) {
                 const uint32_t p = tex->GetPixelRgba(x, y);
                 const float a = float(p & 0xff) / 255.0f;
                 dv::Rgba8 bg = sheet.Pixel(ox + x, oy + y);
-                auto mix = [&](int shift, uint8_t b) { return uint8_t(float((p >> shift) & 0xff) * a + float(b) * (1 - a)); };
+                auto mix = [&](int shift, uint8_t b) {
+                    return uint8_t(float((p >> shift) & 0xff) * a + float(b) * (1 - a));
+                };
                 sheet.SetPixel(ox + x, oy + y, {mix(24, bg.r), mix(16, bg.g), mix(8, bg.b), 255});
             }
     }
     std::string err;
-    if (!dv::ImageCodec::WritePngFile(path, sheet, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    if (!dv::ImageCodec::WritePngFile(path, sheet, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return 1;
+    }
     std::printf("wrote %s (%zu pictures)\n", path, std::size(all));
     return 0;
 }
@@ -69,15 +75,21 @@ int WriteSceneShot(const char* path, int frames, uint32_t seed) {
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         std::string err;
-        auto loop = dv::GameLoop::Create(engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false,
-                                                  .fixedFps = 60}, err);
-        if (!loop) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+        auto loop = dv::GameLoop::Create(
+            engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false, .fixedFps = 60}, err);
+        if (!loop) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return 1;
+        }
         for (int i = 0; i < frames; ++i) {
             if (i == 10) dv::Input::FeedPrimaryTap({640.0f, 360.0f});
             if (!loop->RunFrame()) break;
         }
-        if (!loop->SaveScreenshot(path, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); rc = 1; }
-        else std::printf("wrote %s after %d frames (%zu objects)\n", path, frames, engine.objects().size());
+        if (!loop->SaveScreenshot(path, err)) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            rc = 1;
+        } else
+            std::printf("wrote %s after %d frames (%zu objects)\n", path, frames, engine.objects().size());
         engine.Quit();
     }
     // What happened in the run, from its analytics events (deaths name what hit the runner).
@@ -97,7 +109,8 @@ void TapButton(const dv::ui::Button& button) {
     dv::Input::FeedPrimaryTap({r.x + r.width / 2, r.y + r.height / 2});
 }
 
-template <class F> bool RunUntil(dv::GameLoop& loop, F&& done, int maxFrames) {
+template <class F>
+bool RunUntil(dv::GameLoop& loop, F&& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         if (!loop.RunFrame()) return false;
@@ -114,41 +127,61 @@ int WriteReviveShots(const std::string& prefix) {
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         std::string err;
-        auto loop = dv::GameLoop::Create(engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false,
-                                                  .fixedFps = 60}, err);
-        if (!loop) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+        auto loop = dv::GameLoop::Create(
+            engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false, .fixedFps = 60}, err);
+        if (!loop) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return 1;
+        }
         auto shot = [&](const char* what) {
             const std::string path = prefix + "-" + what + ".png";
-            if (!loop->SaveScreenshot(path, err)) std::fprintf(stderr, "error: %s\n", err.c_str());
-            else std::printf("wrote %s\n", path.c_str());
+            if (!loop->SaveScreenshot(path, err))
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+            else
+                std::printf("wrote %s\n", path.c_str());
         };
         auto button = [](const char* name) -> dv::ui::Button* {
             dv::GameObject* go = dv::GameObject::Find(name);
             return go ? go->GetComponent<dv::ui::Button>() : nullptr;
         };
-        RunUntil(*loop, [] { return false; }, 10);
+        RunUntil(
+            *loop, [] { return false; }, 10);
         dv::Input::FeedPrimaryTap({640.0f, 360.0f});
         GameManager* gm = nullptr;
-        const bool offered = RunUntil(*loop, [&] {
-            gm = GameManager::instance.get();
-            return gm && gm->onDeathScreen && button("ReviveButton");
-        }, 60 * 60);
-        if (!offered) { std::fprintf(stderr, "no death with a revive offer within a minute\n"); return 1; }
-        RunUntil(*loop, [] { return false; }, 30);
+        const bool offered = RunUntil(
+            *loop,
+            [&] {
+                gm = GameManager::instance.get();
+                return gm && gm->onDeathScreen && button("ReviveButton");
+            },
+            60 * 60);
+        if (!offered) {
+            std::fprintf(stderr, "no death with a revive offer within a minute\n");
+            return 1;
+        }
+        RunUntil(
+            *loop, [] { return false; }, 30);
         shot("saveme");
         std::printf("death: distance %.1f m, revives left %d\n", gm->distanceCovered, gm->adsWatchCount + 1);
         TapButton(*button("ReviveButton"));
         dv::LocalAdPlayer* ad = nullptr;
-        if (!RunUntil(*loop, [&] { return (ad = dv::FindObjectOfType<dv::LocalAdPlayer>()) != nullptr; }, 60)) {
+        if (!RunUntil(
+                *loop, [&] { return (ad = dv::FindObjectOfType<dv::LocalAdPlayer>()) != nullptr; }, 60)) {
             std::fprintf(stderr, "the revive button opened no ad\n");
             return 1;
         }
-        RunUntil(*loop, [] { return false; }, 90);
+        RunUntil(
+            *loop, [] { return false; }, 90);
         shot("ad");
-        if (!RunUntil(*loop, [&] { return ad->countdownOver(); }, 60 * 10)) { std::fprintf(stderr, "the ad never ended\n"); return 1; }
+        if (!RunUntil(
+                *loop, [&] { return ad->countdownOver(); }, 60 * 10)) {
+            std::fprintf(stderr, "the ad never ended\n");
+            return 1;
+        }
         TapButton(*ad->closeButton);
         for (int i = 0; i < 9; ++i) {
-            RunUntil(*loop, [] { return false; }, 10);
+            RunUntil(
+                *loop, [] { return false; }, 10);
             if (std::getenv("GALLERY_TRACE")) {
                 const PlayerController* p = PlayerController::instance.get();
                 const dv::Vector3 rp = p ? p->transform()->position() : dv::Vector3(0.0f);
@@ -178,7 +211,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIconSheet(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--scene")
-        return WriteSceneShot(argv[2], argc >= 4 ? std::atoi(argv[3]) : 240, argc >= 5 ? uint32_t(std::atoi(argv[4])) : 1u);
+        return WriteSceneShot(argv[2], argc >= 4 ? std::atoi(argv[3]) : 240,
+                              argc >= 5 ? uint32_t(std::atoi(argv[4])) : 1u);
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: dronvik-gallery OUT.png [WIDTH HEIGHT]\n");
         return argc < 2 ? 2 : 0;
@@ -187,14 +221,23 @@ int main(int argc, char** argv) {
     const int height = argc >= 4 ? std::atoi(argv[3]) : 900;
     std::string err;
     auto window = dv::Window::Create({.title = "gallery", .width = width, .height = height, .offscreen = true}, err);
-    if (!window) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    if (!window) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return 1;
+    }
     auto renderer = dv::Renderer::Create(err);
-    if (!renderer) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    if (!renderer) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return 1;
+    }
 
     std::vector<std::vector<dv::Mesh>> rows(4);
-    for (int i = 0; i < FigureModels::RUNNER_COUNT; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Runner(i)));
-    for (int i = 0; i < FigureModels::INFECTED_KINDS; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Infected(i)));
-    for (int i = 0; i < FigureModels::ZOMBIE_KINDS; ++i) rows[0].push_back(FigureModels::Standing(FigureModels::Zombie(i)));
+    for (int i = 0; i < FigureModels::RUNNER_COUNT; ++i)
+        rows[0].push_back(FigureModels::Standing(FigureModels::Runner(i)));
+    for (int i = 0; i < FigureModels::INFECTED_KINDS; ++i)
+        rows[0].push_back(FigureModels::Standing(FigureModels::Infected(i)));
+    for (int i = 0; i < FigureModels::ZOMBIE_KINDS; ++i)
+        rows[0].push_back(FigureModels::Standing(FigureModels::Zombie(i)));
     rows[1].push_back(PropModels::Coin());
     rows[1].push_back(PropModels::BigCoin());
     for (int i = 0; i < PropModels::HAZARD_VARIANTS; ++i) rows[1].push_back(PropModels::Hazard(i));
@@ -210,7 +253,10 @@ int main(int argc, char** argv) {
 
     const float spacing[] = {1.6f, 4.0f, 6.0f, 6.5f};
     const float depth[] = {0.0f, 6.0f, 16.0f, 30.0f};
-    struct Placed { dv::MeshId id; dv::Matrix4 world; };
+    struct Placed {
+        dv::MeshId id;
+        dv::Matrix4 world;
+    };
     std::vector<Placed> placed;
     for (size_t r = 0; r < rows.size(); ++r) {
         const float x0 = -spacing[r] * (rows[r].size() - 1) / 2.0f;
@@ -226,7 +272,10 @@ int main(int argc, char** argv) {
     for (const Placed& p : placed) renderer->DrawMesh(p.id, p.world);
     renderer->EndFrame();
     const auto shot = renderer->ReadPixels();
-    if (!dv::ImageCodec::WritePngFile(argv[1], shot, err)) { std::fprintf(stderr, "error: %s\n", err.c_str()); return 1; }
+    if (!dv::ImageCodec::WritePngFile(argv[1], shot, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        return 1;
+    }
     std::printf("wrote %s (%dx%d, %zu models)\n", argv[1], shot.width(), shot.height(), placed.size());
     return 0;
 }

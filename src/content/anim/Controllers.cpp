@@ -169,7 +169,8 @@ ControllerPtr BuildTwoStepButton() {
     return c;
 }
 
-template <ControllerPtr (*Build)()> ControllerPtr Shared() {
+template <ControllerPtr (*Build)()>
+ControllerPtr Shared() {
     static ControllerPtr controller = Build();
     return controller;
 }

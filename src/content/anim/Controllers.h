@@ -8,7 +8,9 @@
 
 #include <memory>
 
-namespace dv { class AnimatorController; }
+namespace dv {
+class AnimatorController;
+}
 
 namespace content::Controllers {
 

@@ -8,17 +8,17 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "track/InfectedPerson.h"
 #include "track/MovingBlock.h"
-#include "platform/engine/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -86,21 +86,21 @@ Obstacle Classify(const Thing& t, float feet, const View& view, int lane, bool r
             // In his own lane and at its centre he is on the ramp once its foot has reached him;
             // from the other lane he must get there before the foot passes.
             const bool centred = std::fabs(r.x - LaneX(lane)) < 0.5f;
-            const bool usable = runnerHere ? centred || ramp.zMin > r.radius
-                                           : (ramp.zMin - r.radius) / std::max(1.0f, r.speed) > 0.25f;
+            const bool usable =
+                runnerHere ? centred || ramp.zMin > r.radius : (ramp.zMin - r.radius) / std::max(1.0f, r.speed) > 0.25f;
             if (usable) return Obstacle::Ramped;
         }
     return Obstacle::Blocker;
 }
 
 struct LaneSight {
-    float blocker = NEVER;       // seconds until the first thing that must be avoided arrives
-    Passage low, slide;          // the next hazard to jump, the next gate to slide under
-    std::vector<Passage> lows;   // every hazard to jump, nearest first
-    Passage step;                // the next roof to jump onto from a ramp
-    float soft = NEVER;          // seconds until something passable but risky (a gate, a ramp)
-    float gain = 0.0f;           // pickups ahead, weighted by value and nearness
-    float anyObstacle = NEVER;   // seconds until anything that needs an action arrives
+    float blocker = NEVER;      // seconds until the first thing that must be avoided arrives
+    Passage low, slide;         // the next hazard to jump, the next gate to slide under
+    std::vector<Passage> lows;  // every hazard to jump, nearest first
+    Passage step;               // the next roof to jump onto from a ramp
+    float soft = NEVER;         // seconds until something passable but risky (a gate, a ramp)
+    float gain = 0.0f;          // pickups ahead, weighted by value and nearness
+    float anyObstacle = NEVER;  // seconds until anything that needs an action arrives
 };
 
 LaneSight See(const View& view, int lane, float fearFraction) {
@@ -134,9 +134,7 @@ LaneSight See(const View& view, int lane, float fearFraction) {
                 if (p.enter < s.step.enter) s.step = p;
                 s.anyObstacle = std::min(s.anyObstacle, std::max(0.0f, p.enter));
                 break;
-            case Obstacle::Ramped:
-                s.soft = std::min(s.soft, std::max(0.0f, p.enter));
-                break;
+            case Obstacle::Ramped: s.soft = std::min(s.soft, std::max(0.0f, p.enter)); break;
             case Obstacle::Slide:
                 s.soft = std::min(s.soft, std::max(0.0f, p.enter));
                 if (p.enter < s.slide.enter) s.slide = p;
@@ -325,32 +323,51 @@ View LookAround(const RunnerView& runner, float lookAhead) {
         if (tag.size() < 4 || tag[0] == 'U' || !go->activeInHierarchy() || go->destroyRequested()) continue;
         Thing t;
         bool pointLike = false;
-        if (tag == "Hazard") t.kind = ThingKind::Hazard;
-        else if (tag == "BigHazard") t.kind = ThingKind::BigHazard;
-        else if (tag == "SlideHazard") t.kind = ThingKind::SlideHazard;
-        else if (tag == "RampBlock") t.kind = ThingKind::Ramp;
-        else if (tag == "Coin") { t.kind = ThingKind::Coin; t.value = 1; pointLike = true; }
-        else if (tag == "BigCoin") { t.kind = ThingKind::Coin; t.value = 10; pointLike = true; }
-        else if (tag == "Infected") {
+        if (tag == "Hazard")
+            t.kind = ThingKind::Hazard;
+        else if (tag == "BigHazard")
+            t.kind = ThingKind::BigHazard;
+        else if (tag == "SlideHazard")
+            t.kind = ThingKind::SlideHazard;
+        else if (tag == "RampBlock")
+            t.kind = ThingKind::Ramp;
+        else if (tag == "Coin") {
+            t.kind = ThingKind::Coin;
+            t.value = 1;
+            pointLike = true;
+        } else if (tag == "BigCoin") {
+            t.kind = ThingKind::Coin;
+            t.value = 10;
+            pointLike = true;
+        } else if (tag == "Infected") {
             const InfectedPerson* person = go->GetComponent<InfectedPerson>();
             if (person && !person->notKilled) continue;
             t.kind = ThingKind::Person;
             pointLike = true;
-        } else continue;
+        } else
+            continue;
 
         if (pointLike) {
             const dv::Vector3 p = world.PositionOf(go->transform());
             if (p.z < behind || p.z > lookAhead) continue;
-            t.xMin = p.x - 0.6f; t.xMax = p.x + 0.6f;
-            t.yMin = p.y - 0.5f; t.yMax = p.y + 0.5f;
-            t.zMin = p.z - 0.5f; t.zMax = p.z + 0.5f;
+            t.xMin = p.x - 0.6f;
+            t.xMax = p.x + 0.6f;
+            t.yMin = p.y - 0.5f;
+            t.yMax = p.y + 0.5f;
+            t.zMin = p.z - 0.5f;
+            t.zMax = p.z + 0.5f;
         } else {
             const dv::Collider* box = go->GetComponent<dv::Collider>();
             if (!box || !box->enabled()) continue;
             const dv::Bounds b = world.BoundsOf(*box);
             const dv::Vector3 lo = b.min(), hi = b.max();
             if (hi.z < behind || lo.z > lookAhead * 2.0f) continue;
-            t.xMin = lo.x; t.xMax = hi.x; t.yMin = lo.y; t.yMax = hi.y; t.zMin = lo.z; t.zMax = hi.z;
+            t.xMin = lo.x;
+            t.xMax = hi.x;
+            t.yMin = lo.y;
+            t.yMax = hi.y;
+            t.zMin = lo.z;
+            t.zMax = hi.z;
             // Cars drive towards the runner on top of the world's scrolling, once near enough.
             if (const MovingBlock* car = go->GetComponent<MovingBlock>(); car && car->enabled())
                 t.closing = lo.z < MovingBlock::DRIVE_RANGE ? 2.0f : 1.0f;
@@ -370,14 +387,15 @@ dv::GameObject* FindNamed(const std::string& name) {
 // A line per frame of what the bot saw near him and what it did (DRONVIK_AUTOPLAY_TRACE set).
 void Trace(const View& view, Move move) {
     const RunnerView& r = view.runner;
-    std::string line = fmt::format("autoplay t={:.2f} lane={} x={:.2f} feet={:.2f} ground={} slide={:.2f} v={:.1f} move={} |",
-                                   dv::Time::time(), r.lane, r.x, r.feet, r.onGround, r.slideLeft, r.speed, MoveName(move));
+    std::string line =
+        fmt::format("autoplay t={:.2f} lane={} x={:.2f} feet={:.2f} ground={} slide={:.2f} v={:.1f} move={} |",
+                    dv::Time::time(), r.lane, r.x, r.feet, r.onGround, r.slideLeft, r.speed, MoveName(move));
     static const char* kinds[] = {"H", "BIG", "SLIDE", "RAMP", "coin", "person"};
     for (const Thing& t : view.things) {
         if (t.kind == ThingKind::Coin || t.kind == ThingKind::Person) continue;
         if (t.zMin > r.speed * 1.5f || t.zMax < -1.0f) continue;
-        line += fmt::format(" {}[x {:.1f}..{:.1f} y {:.1f}..{:.1f} z {:.1f}..{:.1f}{}]", kinds[int(t.kind)], t.xMin, t.xMax,
-                            t.yMin, t.yMax, t.zMin, t.zMax, t.closing > 1 ? " car" : "");
+        line += fmt::format(" {}[x {:.1f}..{:.1f} y {:.1f}..{:.1f} z {:.1f}..{:.1f}{}]", kinds[int(t.kind)], t.xMin,
+                            t.xMax, t.yMin, t.yMax, t.zMin, t.zMax, t.closing > 1 ? " car" : "");
     }
     std::fprintf(stderr, "%s\n", line.c_str());
 }

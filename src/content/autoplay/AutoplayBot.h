@@ -41,17 +41,17 @@ float LaneX(int lane);
 
 // What the bot knows of the runner.
 struct RunnerView {
-    int lane = RIGHT;          // the lane he is on or easing to
-    float x = 0.0f;            // where he stands now
-    float feet = 0.0f;         // height of the soles (0 on the track, about 3 on a roof)
+    int lane = RIGHT;   // the lane he is on or easing to
+    float x = 0.0f;     // where he stands now
+    float feet = 0.0f;  // height of the soles (0 on the track, about 3 on a roof)
     bool onGround = true;
     bool sliding = false;
-    float radius = 0.4f;       // of his capsule, along the track
-    float speed = 12.0f;       // the world's speed towards him
-    float jumpSpeed = 12.0f;   // upwards speed of a swipe jump
-    float gravity = 32.0f;     // downwards acceleration
-    float slideTime = 0.8f;    // how long a slide lasts
-    float slideLeft = 0.0f;    // of the slide under way (0: not sliding)
+    float radius = 0.4f;      // of his capsule, along the track
+    float speed = 12.0f;      // the world's speed towards him
+    float jumpSpeed = 12.0f;  // upwards speed of a swipe jump
+    float gravity = 32.0f;    // downwards acceleration
+    float slideTime = 0.8f;   // how long a slide lasts
+    float slideLeft = 0.0f;   // of the slide under way (0: not sliding)
 };
 
 enum class ThingKind : uint8_t {
@@ -67,8 +67,8 @@ enum class ThingKind : uint8_t {
 struct Thing {
     ThingKind kind = ThingKind::Hazard;
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMin = 0, zMax = 0;
-    float closing = 1.0f;      // how much faster than the world it comes (2 for a driving car)
-    int value = 0;             // pickups: coins it is worth
+    float closing = 1.0f;  // how much faster than the world it comes (2 for a driving car)
+    int value = 0;         // pickups: coins it is worth
     bool InLane(int lane) const;
 };
 
@@ -103,7 +103,7 @@ struct RunTotals {
     float bestDistance = 0.0f;
     int deaths = 0;
     int restarts = 0;
-    int buttonFallbacks = 0;   // restarts that needed Button::Press after taps found no button
+    int buttonFallbacks = 0;  // restarts that needed Button::Press after taps found no button
 };
 
 class AutoplayBot : public dv::Component {
@@ -128,7 +128,7 @@ private:
     dv::Ref<GameManager> seenGm_;
     bool lifeRecorded_ = false;
     bool startTapped_ = false;
-    int heldKey_ = -1;              // a key pressed last frame, released this frame
+    int heldKey_ = -1;  // a key pressed last frame, released this frame
     Move lastMove_ = Move::None;
     float laneCooldown_ = 0.0f;
     float slideLeft_ = 0.0f;

@@ -62,9 +62,9 @@ dv::SphereCollider* AddTriggerSphere(dv::GameObject& go, dv::Vector3 center, flo
 
 Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr<dv::AnimatorController> controller,
                  const std::string& name) {
-    const std::string key = "figure:" + look.name + ":" + std::to_string(look.height) + ":" + std::to_string(look.bulk) +
-                            ":" + std::to_string(int(look.hairStyle)) + ":" + std::to_string(look.shirt.r) +
-                            std::to_string(look.shirt.g);
+    const std::string key = "figure:" + look.name + ":" + std::to_string(look.height) + ":" +
+                            std::to_string(look.bulk) + ":" + std::to_string(int(look.hairStyle)) + ":" +
+                            std::to_string(look.shirt.r) + std::to_string(look.shirt.g);
     // Each look is built once; its parts are kept only as the shared meshes the copies draw.
     struct SharedFigure {
         FigureMeshes sizes;  // joint placements (the meshes in it are moved out)

@@ -28,6 +28,8 @@ dv::Matrix4 At(Vector3 position, Vector3 euler = Vector3(0.0f), Vector3 scale = 
 
 }  // namespace
 
+// One look a row: the tables read better than one field a line.
+// clang-format off
 FigureLook FigureModels::Runner(int index) {
     switch (index % RUNNER_COUNT) {
     case 0: return {"Runner", pal::SKIN_LIGHT, pal::Rgb(40, 120, 230), pal::Rgb(50, 56, 80), pal::HAIR_BROWN,
@@ -51,15 +53,43 @@ FigureLook FigureModels::Infected(int kind) {
                      pal::TRUNK, HairStyle::CAP, 1.72f, 1.2f, false};
     }
 }
+// clang-format on
 
 FigureLook FigureModels::Zombie(int kind) {
     switch (kind % ZOMBIE_KINDS) {
-    case 0: return {"Zombie", pal::ZOMBIE_SKIN, pal::ZOMBIE_CLOTH, pal::Rgb(70, 70, 90), pal::HAIR_BLACK,
-                    pal::SHOE, HairStyle::BALD, 1.8f, 1.1f, true};
-    case 1: return {"Zombie", pal::ZOMBIE_SKIN, pal::Rgb(150, 60, 60), pal::Rgb(60, 60, 60), pal::HAIR_BROWN,
-                    pal::SHOE, HairStyle::SPIKY, 1.7f, 0.95f, true};
-    default: return {"Zombie", pal::ZOMBIE_SKIN, pal::Rgb(90, 120, 150), pal::Rgb(90, 80, 60), pal::HAIR_BLOND,
-                     pal::SHOE, HairStyle::LONG, 1.75f, 1.2f, true};
+        case 0:
+            return {"Zombie",
+                    pal::ZOMBIE_SKIN,
+                    pal::ZOMBIE_CLOTH,
+                    pal::Rgb(70, 70, 90),
+                    pal::HAIR_BLACK,
+                    pal::SHOE,
+                    HairStyle::BALD,
+                    1.8f,
+                    1.1f,
+                    true};
+        case 1:
+            return {"Zombie",
+                    pal::ZOMBIE_SKIN,
+                    pal::Rgb(150, 60, 60),
+                    pal::Rgb(60, 60, 60),
+                    pal::HAIR_BROWN,
+                    pal::SHOE,
+                    HairStyle::SPIKY,
+                    1.7f,
+                    0.95f,
+                    true};
+        default:
+            return {"Zombie",
+                    pal::ZOMBIE_SKIN,
+                    pal::Rgb(90, 120, 150),
+                    pal::Rgb(90, 80, 60),
+                    pal::HAIR_BLOND,
+                    pal::SHOE,
+                    HairStyle::LONG,
+                    1.75f,
+                    1.2f,
+                    true};
     }
 }
 
@@ -86,28 +116,35 @@ FigureMeshes FigureModels::Build(const FigureLook& look) {
     std::vector<std::pair<Mesh, dv::Matrix4>> head = {
         {MeshBuilder::Box({0.1f, 0.08f, 0.1f}, look.skin), At({0, 0.04f, 0})},
         {MeshBuilder::Icosphere(headRadius, 1, look.skin), At({0, 0.08f + headRadius, 0})},
-        {MeshBuilder::Box({0.04f, 0.04f, 0.02f}, pal::Rgb(30, 30, 30)), At({-0.045f, 0.1f + headRadius, headRadius * 0.92f})},
-        {MeshBuilder::Box({0.04f, 0.04f, 0.02f}, pal::Rgb(30, 30, 30)), At({0.045f, 0.1f + headRadius, headRadius * 0.92f})},
+        {MeshBuilder::Box({0.04f, 0.04f, 0.02f}, pal::Rgb(30, 30, 30)),
+         At({-0.045f, 0.1f + headRadius, headRadius * 0.92f})},
+        {MeshBuilder::Box({0.04f, 0.04f, 0.02f}, pal::Rgb(30, 30, 30)),
+         At({0.045f, 0.1f + headRadius, headRadius * 0.92f})},
     };
     const float crown = 0.08f + headRadius * 1.6f;
     switch (look.hairStyle) {
-    case HairStyle::SHORT:
-        head.push_back({MeshBuilder::Box({headRadius * 2.1f, headRadius * 0.7f, headRadius * 2.1f}, look.hair), At({0, crown, -0.01f})});
-        break;
-    case HairStyle::LONG:
-        head.push_back({MeshBuilder::Box({headRadius * 2.2f, headRadius * 0.7f, headRadius * 2.2f}, look.hair), At({0, crown, -0.01f})});
-        head.push_back({MeshBuilder::Box({headRadius * 2.2f, headRadius * 2.2f, headRadius * 0.6f}, look.hair), At({0, crown - headRadius, -headRadius * 0.9f})});
-        break;
-    case HairStyle::SPIKY:
-        for (int i = -1; i <= 1; ++i)
-            head.push_back({MeshBuilder::Cone(headRadius * 0.5f, headRadius * 1.1f, 5, look.hair), At({i * headRadius * 0.6f, crown - headRadius * 0.3f, 0}, {0, 0, i * -18.0f})});
-        break;
-    case HairStyle::CAP:
-        head.push_back({MeshBuilder::Cylinder(headRadius * 1.05f, headRadius * 0.6f, 10, look.shirt), At({0, crown, 0})});
-        head.push_back({MeshBuilder::Box({headRadius * 1.6f, 0.03f, headRadius * 1.2f}, look.shirt), At({0, crown - headRadius * 0.25f, headRadius * 1.1f})});
-        break;
-    case HairStyle::BALD:
-        break;
+        case HairStyle::SHORT:
+            head.push_back({MeshBuilder::Box({headRadius * 2.1f, headRadius * 0.7f, headRadius * 2.1f}, look.hair),
+                            At({0, crown, -0.01f})});
+            break;
+        case HairStyle::LONG:
+            head.push_back({MeshBuilder::Box({headRadius * 2.2f, headRadius * 0.7f, headRadius * 2.2f}, look.hair),
+                            At({0, crown, -0.01f})});
+            head.push_back({MeshBuilder::Box({headRadius * 2.2f, headRadius * 2.2f, headRadius * 0.6f}, look.hair),
+                            At({0, crown - headRadius, -headRadius * 0.9f})});
+            break;
+        case HairStyle::SPIKY:
+            for (int i = -1; i <= 1; ++i)
+                head.push_back({MeshBuilder::Cone(headRadius * 0.5f, headRadius * 1.1f, 5, look.hair),
+                                At({i * headRadius * 0.6f, crown - headRadius * 0.3f, 0}, {0, 0, i * -18.0f})});
+            break;
+        case HairStyle::CAP:
+            head.push_back(
+                {MeshBuilder::Cylinder(headRadius * 1.05f, headRadius * 0.6f, 10, look.shirt), At({0, crown, 0})});
+            head.push_back({MeshBuilder::Box({headRadius * 1.6f, 0.03f, headRadius * 1.2f}, look.shirt),
+                            At({0, crown - headRadius * 0.25f, headRadius * 1.1f})});
+            break;
+        case HairStyle::BALD: break;
     }
     MeshAssembly headParts;
     for (auto& [mesh, placement] : head) headParts.Add(std::move(mesh), placement);
@@ -117,9 +154,11 @@ FigureMeshes FigureModels::Build(const FigureLook& look) {
     const float armLength = h * 0.36f;
     auto arm = [&] {
         return MergeParts({
-            {MeshBuilder::Box({limb * 1.3f, armLength * 0.45f, limb * 1.3f}, look.shirt), At({0, -armLength * 0.22f, 0})},
+            {MeshBuilder::Box({limb * 1.3f, armLength * 0.45f, limb * 1.3f}, look.shirt),
+             At({0, -armLength * 0.22f, 0})},
             {MeshBuilder::Box({limb, armLength * 0.45f, limb}, look.skin), At({0, -armLength * 0.67f, 0})},
-            {MeshBuilder::Box({limb * 1.2f, armLength * 0.12f, limb * 1.2f}, look.skin), At({0, -armLength * 0.95f, 0})},
+            {MeshBuilder::Box({limb * 1.2f, armLength * 0.12f, limb * 1.2f}, look.skin),
+             At({0, -armLength * 0.95f, 0})},
         });
     };
     f.armLeft = arm();
@@ -129,8 +168,10 @@ FigureMeshes FigureModels::Build(const FigureLook& look) {
     const float legLength = f.hipHeight;
     auto leg = [&] {
         return MergeParts({
-            {MeshBuilder::Box({limb * 1.5f, legLength * 0.9f, limb * 1.5f}, look.pants), At({0, -legLength * 0.45f, 0})},
-            {MeshBuilder::Box({limb * 1.6f, legLength * 0.1f, limb * 2.6f}, look.shoes), At({0, -legLength * 0.95f, limb * 0.5f})},
+            {MeshBuilder::Box({limb * 1.5f, legLength * 0.9f, limb * 1.5f}, look.pants),
+             At({0, -legLength * 0.45f, 0})},
+            {MeshBuilder::Box({limb * 1.6f, legLength * 0.1f, limb * 2.6f}, look.shoes),
+             At({0, -legLength * 0.95f, limb * 0.5f})},
         });
     };
     f.legLeft = leg();

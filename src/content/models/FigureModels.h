@@ -35,7 +35,7 @@ struct FigureMeshes {
     float hipX = 0;            // hip joints' distance from the middle
     float shoulderHeight = 0;  // shoulder joints above the waist (the torso's origin)
     float shoulderX = 0;
-    float neckHeight = 0;      // the neck above the waist
+    float neckHeight = 0;  // the neck above the waist
 };
 
 class FigureModels {

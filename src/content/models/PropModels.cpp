@@ -39,25 +39,25 @@ Mesh PropModels::BigCoin() {
 Mesh PropModels::Hazard(int variant) {
     Assembly a;
     switch (variant % HAZARD_VARIANTS) {
-    case 0:  // striped barrier on two legs
-        for (int i = 0; i < 5; ++i) {
-            const float x = -HAZARD_WIDTH / 2 + HAZARD_WIDTH * (i + 0.5f) / 5;
-            a.Add(MeshBuilder::Box({HAZARD_WIDTH / 5, 0.35f, 0.18f}, i % 2 ? pal::BARRIER_WHITE : pal::BARRIER_RED),
-                  {x, 0.75f, 0});
-        }
-        a.Add(MeshBuilder::Box({0.14f, 0.95f, 0.5f}, pal::METAL), {-1.1f, 0.47f, 0});
-        a.Add(MeshBuilder::Box({0.14f, 0.95f, 0.5f}, pal::METAL), {1.1f, 0.47f, 0});
-        break;
-    case 1:  // crates
-        a.Add(MeshBuilder::Box({1.1f, 0.9f, 0.9f}, pal::CRATE), {-0.65f, 0.45f, 0});
-        a.Add(MeshBuilder::Box({1.1f, 0.9f, 0.9f}, pal::CRATE), {0.6f, 0.45f, 0.05f}, {0, 8, 0});
-        a.Add(MeshBuilder::Box({0.6f, 0.12f, 0.95f}, pal::TRUNK), {-0.65f, 0.92f, 0});
-        break;
-    default:  // cones and a low bar
-        for (int i = 0; i < 3; ++i)
-            a.Add(MeshBuilder::Cone(0.3f, 0.85f, 10, pal::CONE), {-0.95f + 0.95f * i, 0.0f, 0});
-        a.Add(MeshBuilder::Box({HAZARD_WIDTH, 0.14f, 0.14f}, pal::BARRIER_WHITE), {0, 0.55f, 0});
-        break;
+        case 0:  // striped barrier on two legs
+            for (int i = 0; i < 5; ++i) {
+                const float x = -HAZARD_WIDTH / 2 + HAZARD_WIDTH * (i + 0.5f) / 5;
+                a.Add(MeshBuilder::Box({HAZARD_WIDTH / 5, 0.35f, 0.18f}, i % 2 ? pal::BARRIER_WHITE : pal::BARRIER_RED),
+                      {x, 0.75f, 0});
+            }
+            a.Add(MeshBuilder::Box({0.14f, 0.95f, 0.5f}, pal::METAL), {-1.1f, 0.47f, 0});
+            a.Add(MeshBuilder::Box({0.14f, 0.95f, 0.5f}, pal::METAL), {1.1f, 0.47f, 0});
+            break;
+        case 1:  // crates
+            a.Add(MeshBuilder::Box({1.1f, 0.9f, 0.9f}, pal::CRATE), {-0.65f, 0.45f, 0});
+            a.Add(MeshBuilder::Box({1.1f, 0.9f, 0.9f}, pal::CRATE), {0.6f, 0.45f, 0.05f}, {0, 8, 0});
+            a.Add(MeshBuilder::Box({0.6f, 0.12f, 0.95f}, pal::TRUNK), {-0.65f, 0.92f, 0});
+            break;
+        default:  // cones and a low bar
+            for (int i = 0; i < 3; ++i)
+                a.Add(MeshBuilder::Cone(0.3f, 0.85f, 10, pal::CONE), {-0.95f + 0.95f * i, 0.0f, 0});
+            a.Add(MeshBuilder::Box({HAZARD_WIDTH, 0.14f, 0.14f}, pal::BARRIER_WHITE), {0, 0.55f, 0});
+            break;
     }
     return a.Build();
 }
@@ -147,20 +147,20 @@ Mesh PropModels::RaisedBlock(float length, float height) {
 Mesh PropModels::Tree(int variant) {
     Assembly a;
     switch (variant % TREE_VARIANTS) {
-    case 0:
-        a.Add(MeshBuilder::Cylinder(0.22f, 1.6f, 7, pal::TRUNK), {0, 0.8f, 0});
-        a.Add(MeshBuilder::Icosphere(1.2f, 0, pal::LEAVES), {0, 2.3f, 0});
-        break;
-    case 1:
-        a.Add(MeshBuilder::Cylinder(0.2f, 1.0f, 7, pal::TRUNK), {0, 0.5f, 0});
-        a.Add(MeshBuilder::Cone(1.2f, 1.8f, 8, pal::PINE), {0, 0.9f, 0});
-        a.Add(MeshBuilder::Cone(0.9f, 1.5f, 8, pal::PINE), {0, 2.0f, 0});
-        break;
-    default:
-        a.Add(MeshBuilder::Cylinder(0.2f, 1.4f, 7, pal::TRUNK), {0, 0.7f, 0});
-        a.Add(MeshBuilder::Icosphere(1.0f, 0, pal::LEAVES_AUTUMN), {0.2f, 2.0f, 0});
-        a.Add(MeshBuilder::Icosphere(0.7f, 0, pal::LEAVES_AUTUMN), {-0.5f, 2.6f, 0.2f});
-        break;
+        case 0:
+            a.Add(MeshBuilder::Cylinder(0.22f, 1.6f, 7, pal::TRUNK), {0, 0.8f, 0});
+            a.Add(MeshBuilder::Icosphere(1.2f, 0, pal::LEAVES), {0, 2.3f, 0});
+            break;
+        case 1:
+            a.Add(MeshBuilder::Cylinder(0.2f, 1.0f, 7, pal::TRUNK), {0, 0.5f, 0});
+            a.Add(MeshBuilder::Cone(1.2f, 1.8f, 8, pal::PINE), {0, 0.9f, 0});
+            a.Add(MeshBuilder::Cone(0.9f, 1.5f, 8, pal::PINE), {0, 2.0f, 0});
+            break;
+        default:
+            a.Add(MeshBuilder::Cylinder(0.2f, 1.4f, 7, pal::TRUNK), {0, 0.7f, 0});
+            a.Add(MeshBuilder::Icosphere(1.0f, 0, pal::LEAVES_AUTUMN), {0.2f, 2.0f, 0});
+            a.Add(MeshBuilder::Icosphere(0.7f, 0, pal::LEAVES_AUTUMN), {-0.5f, 2.6f, 0.2f});
+            break;
     }
     return a.Build();
 }
@@ -198,7 +198,8 @@ Mesh PropModels::Cloud(int variant) {
 Mesh PropModels::GroundTile(float width, float length) {
     Assembly a;
     a.Add(MeshBuilder::Box({width, 0.5f, length}, pal::GRASS), {0, -0.25f, 0});
-    a.Add(MeshBuilder::Box({width * 0.3f, 0.02f, length * 0.4f}, pal::GRASS_DARK), {width * 0.2f, 0.005f, length * 0.1f});
+    a.Add(MeshBuilder::Box({width * 0.3f, 0.02f, length * 0.4f}, pal::GRASS_DARK),
+          {width * 0.2f, 0.005f, length * 0.1f});
     return a.Build();
 }
 

@@ -8,7 +8,8 @@ namespace content {
 
 void Spin::Update() {
     dv::Transform* t = transform();
-    t->SetLocalRotation(t->localRotation() * dv::QuaternionFromEuler({0.0f, degreesPerSecond * dv::Time::deltaTime(), 0.0f}));
+    t->SetLocalRotation(t->localRotation() *
+                        dv::QuaternionFromEuler({0.0f, degreesPerSecond * dv::Time::deltaTime(), 0.0f}));
 }
 
 }  // namespace content

@@ -13,7 +13,8 @@ void StatePanels::Show(std::vector<std::string> states, dv::GameObject* panel) {
     Entry e;
     e.states = std::move(states);
     e.panel = panel;
-    if (auto* rt = panel ? panel->GetComponent<dv::ui::RectTransform>() : nullptr) e.restPosition = rt->anchoredPosition;
+    if (auto* rt = panel ? panel->GetComponent<dv::ui::RectTransform>() : nullptr)
+        e.restPosition = rt->anchoredPosition;
     entries_.push_back(std::move(e));
 }
 

@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace dv { class Animator; class GameObject; }
+namespace dv {
+class Animator;
+class GameObject;
+}  // namespace dv
 
 namespace content {
 

@@ -213,7 +213,7 @@ void BuildHorde(RunSceneBuild& b) {
     chase->soundArray = groans;
 
     // Eight zombies in three ragged rows behind the anchor, across both lanes.
-    const Vector3 places[] = {{-1.4f, 0, -1.5f}, {1.6f, 0, -1.8f}, {0.1f, 0, -2.6f}, {-2.6f, 0, -3.2f},
+    const Vector3 places[] = {{-1.4f, 0, -1.5f}, {1.6f, 0, -1.8f},  {0.1f, 0, -2.6f}, {-2.6f, 0, -3.2f},
                               {2.5f, 0, -3.4f},  {-1.0f, 0, -4.3f}, {1.1f, 0, -4.6f}, {3.4f, 0, -5.4f}};
     int i = 0;
     for (const Vector3& at : places) {

@@ -30,25 +30,25 @@ struct RunContentSettings {
 
     static RunSettings Tuned() {
         RunSettings s;
-        s.gameManager.worldSpeed = 11.0f;            // start speed, m/s
-        s.gameManager.timeToIncreaseSpeed = 12.0f;   // first speed step after 12 s, then ever longer
+        s.gameManager.worldSpeed = 11.0f;           // start speed, m/s
+        s.gameManager.timeToIncreaseSpeed = 12.0f;  // first speed step after 12 s, then ever longer
         s.gameManager.speedMultiplier = 1.0f;
-        s.gameManager.acceleration = 0.06f;          // the multiplier eases to its target at this rate
-        s.gameManager.speedIncreaseAmount = 1.12f;   // each step raises the target speed by 12%
-        s.gameManager.deathScreenDelay = 1.2f;       // the fall plays out before the death screen
-        s.gameManager.mainMenuName = "Run";          // no menu yet: the menu buttons restart the run
+        s.gameManager.acceleration = 0.06f;         // the multiplier eases to its target at this rate
+        s.gameManager.speedIncreaseAmount = 1.12f;  // each step raises the target speed by 12%
+        s.gameManager.deathScreenDelay = 1.2f;      // the fall plays out before the death screen
+        s.gameManager.mainMenuName = "Run";         // no menu yet: the menu buttons restart the run
         s.gameManager.speedMoveAnimation = 1.0f;
-        s.gameManager.timerDurationSaveMe = 1.0f;    // the save-me bar empties in 5 steps of 1 s
+        s.gameManager.timerDurationSaveMe = 1.0f;  // the save-me bar empties in 5 steps of 1 s
         s.gameManager.decreaseAmountSaveMe = 20.0f;
         s.gameManager.maxValueSaveMe = 100.0f;
         s.gameManager.minValueSaveMe = 0.0f;
         s.player.slideDuration = 0.75f;
-        s.player.jumpForce = 6.0f;                   // a swipe jump leaves the ground at 12 m/s
+        s.player.jumpForce = 6.0f;  // a swipe jump leaves the ground at 12 m/s
         s.player.invincibleTime = 2.0f;
-        s.player.switchLaneSpeed = 12.0f;            // a lane change takes about a quarter second
-        s.fear.timerDuration = 2.5f;                 // drain step interval at the start speed
-        s.fear.decreaseAmount = 5.0f;                // 100 → 0 in about 50 s without bumping anyone
-        s.fear.increaseAmount = 12.0f;               // each bumped person
+        s.player.switchLaneSpeed = 12.0f;  // a lane change takes about a quarter second
+        s.fear.timerDuration = 2.5f;       // drain step interval at the start speed
+        s.fear.decreaseAmount = 5.0f;      // 100 → 0 in about 50 s without bumping anyone
+        s.fear.increaseAmount = 12.0f;     // each bumped person
         s.fear.maxValue = 100.0f;
         s.fear.minValue = 0.0f;
         s.fear.startValue = 100.0f;

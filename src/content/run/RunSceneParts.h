@@ -8,7 +8,7 @@
 namespace dv {
 class GameObject;
 class Transform;
-}
+}  // namespace dv
 class AudioManager;
 class FearSystem;
 class GameManager;

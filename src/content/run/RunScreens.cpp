@@ -108,8 +108,8 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     look->frame = barBox;
 
     // The warning banner while the fear runs low.
-    Banner warning = MakeBanner("FearWarning", hud->transform(), TOP, {0.0f, -250.0f}, {780.0f, 96.0f},
-                                {0.0f, 60.0f}, Controllers::FearNotify(), "Fear Notify show");
+    Banner warning = MakeBanner("FearWarning", hud->transform(), TOP, {0.0f, -250.0f}, {780.0f, 96.0f}, {0.0f, 60.0f},
+                                Controllers::FearNotify(), "Fear Notify show");
     Picture(warning.card, icons.pill, Palette::RED, true);
     Picture(Box("Icon", warning.card->transform(), {0.0f, 0.5f}, {18.0f, 0.0f}, {72.0f, 72.0f}, {0.0f, 0.5f}),
             icons.skull, Palette::WHITE);
@@ -165,14 +165,16 @@ void BuildBanners(RunSceneBuild& b, dv::Transform* root) {
 
     // Achievements: a notice dropping from the top edge over the counters for a moment. It
     // lives outside the HUD because achievements are also announced on the death screen.
-    Banner achievement = MakeBanner("AchievementBanner", root, TOP, {0.0f, -18.0f}, {720.0f, 150.0f},
-                                    {0.0f, 200.0f}, Controllers::Banner(), "Shown");
+    Banner achievement = MakeBanner("AchievementBanner", root, TOP, {0.0f, -18.0f}, {720.0f, 150.0f}, {0.0f, 200.0f},
+                                    Controllers::Banner(), "Shown");
     Picture(achievement.card, icons.panel, Palette::CARD, true);
     Picture(Box("Trophy", achievement.card->transform(), {0.0f, 0.5f}, {22.0f, 0.0f}, {104.0f, 104.0f}, {0.0f, 0.5f}),
             icons.trophy, Palette::WHITE);
-    auto* caption = Box("Caption", achievement.card->transform(), TOP_LEFT, {140.0f, -14.0f}, {560.0f, 50.0f}, TOP_LEFT);
+    auto* caption =
+        Box("Caption", achievement.card->transform(), TOP_LEFT, {140.0f, -14.0f}, {560.0f, 50.0f}, TOP_LEFT);
     Label(caption, "Achievement unlocked", 34.0f, Palette::GOLD, TextAlignment::MiddleLeft);
-    auto* title = Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {140.0f, 16.0f}, {560.0f, 76.0f}, {0.0f, 0.0f});
+    auto* title =
+        Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {140.0f, 16.0f}, {560.0f, 76.0f}, {0.0f, 0.0f});
     auto* achCtl = achievement.root->AddComponent<AchievementNotifictionController>();
     achCtl->achievementTittleLabel = Label(title, "", 44.0f, Palette::WHITE, TextAlignment::MiddleLeft);
     achCtl->anim = achievement.anim;

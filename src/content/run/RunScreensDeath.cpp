@@ -133,9 +133,8 @@ void BuildSaveMe(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, A
     auto* card = Box("SaveMeScreen", holder->transform(), CENTER, {0.0f, 0.0f}, {860.0f, 780.0f});
     Picture(card, icons.panel, Palette::CARD, true);
     gm.saveMeScreen = card->gameObject();
-    gm.saveCharacterText =
-        Label(Box("SaveCharacter", card->transform(), TOP, {0.0f, -30.0f}, {800.0f, 120.0f}), "Save me!", 92.0f,
-              Palette::WHITE);
+    gm.saveCharacterText = Label(Box("SaveCharacter", card->transform(), TOP, {0.0f, -30.0f}, {800.0f, 120.0f}),
+                                 "Save me!", 92.0f, Palette::WHITE);
     Label(Box("Hint", card->transform(), TOP, {0.0f, -150.0f}, {780.0f, 56.0f}),
           "Watch a short video to keep this run going", 36.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
     gm.saveMeBar = Bar("SaveMeBar", card->transform(), TOP, {0.0f, -232.0f}, {700.0f, 50.0f}, Palette::GOLD);
@@ -225,7 +224,8 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     ResultRow infected = Row("InfectedRow", page->transform(), -450.0f, icons.infected, "Infected", 56.0f);
     gm.deathScreenInfected = infected.value;
     gm.infectedCrown = infected.crown;
-    ResultRow total = Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f, 34.0f);
+    ResultRow total =
+        Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f, 34.0f);
     gm.deathScreenInfectedTotal = total.value;
     total.value->color = Palette::MUTED;
 
@@ -304,8 +304,8 @@ void BuildDeathScreen(RunSceneBuild& b, dv::ui::Canvas& canvas) {
     // The ad player's "no video" message, unless the scene already has one.
     if (ads && !ads->errorWindowMenu) {
         dv::ui::Button* ok = nullptr;
-        GameObject* window = Window("AdErrorWindow", screen->transform(), "No video right now",
-                                    "Please try again in a moment.", &ok);
+        GameObject* window =
+            Window("AdErrorWindow", screen->transform(), "No video right now", "Please try again in a moment.", &ok);
         dv::Ref<GameObject> target = window;
         ok->onClick.AddListener([target] {
             if (GameObject* w = target.get()) w->SetActive(false);

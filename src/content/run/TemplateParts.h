@@ -4,7 +4,9 @@
 #include "platform/engine/Prefab.h"
 #include "platform/render/Mesh.h"
 
-namespace dv { class GameObject; }
+namespace dv {
+class GameObject;
+}
 
 namespace content {
 

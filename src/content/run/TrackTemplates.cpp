@@ -105,7 +105,8 @@ Prefab RampPiece(int variant) {
             const float z = 2.0f + i * 3.0f;
             const float y = z < RAMP_LENGTH ? z * H / RAMP_LENGTH : H;
             Instantiate(CoinTemplate(), {0, 0, 0}, dv::QuaternionIdentity(), root.transform())
-                ->transform()->SetLocalPosition({0, y, z});
+                ->transform()
+                ->SetLocalPosition({0, y, z});
         }
     });
 }
@@ -131,7 +132,8 @@ Prefab JumpPiece(int variant) {
             const float z = -4.0f + 2.0f * i;
             const float y = 2.2f * (1.0f - (z * z) / 18.0f);
             Instantiate(CoinTemplate(), {0, 0, 0}, dv::QuaternionIdentity(), root.transform())
-                ->transform()->SetLocalPosition({0, std::max(0.0f, y), z});
+                ->transform()
+                ->SetLocalPosition({0, std::max(0.0f, y), z});
         }
     });
 }
@@ -179,7 +181,8 @@ Prefab MovingBlockPiece(int variant) {
         // The car itself is a child so that MovingBlock's enable/disable of its children
         // shows and hides the body with it.
         GameObject* shell = Child("Body", root);
-        AddMesh(*shell, Cached("car" + std::to_string(variant), [variant] { return PropModels::MovingBlock(variant); }));
+        AddMesh(*shell,
+                Cached("car" + std::to_string(variant), [variant] { return PropModels::MovingBlock(variant); }));
     });
 }
 
@@ -233,11 +236,13 @@ void BuildTrackTemplates(RunTemplates& t) {
     };
     // Rail yard: three stretches of 50 with trains.
     AreaTemplate yard{"Rail yard", 3, {}, {}};
-    yard.availableTransitions = {
-        SegmentTemplate("Yard gate", 50, {{P::zombie, true, 22}, {P::longblock, false, 28}, {P::jump, true, 44}}, YARD)};
+    yard.availableTransitions = {SegmentTemplate(
+        "Yard gate", 50, {{P::zombie, true, 22}, {P::longblock, false, 28}, {P::jump, true, 44}}, YARD)};
     yard.availableSegments = {
-        SegmentTemplate("Yard climb", 50, {{P::ramp, true, 4}, {P::longblock, false, 20}, {P::zombie, false, 44}}, YARD),
-        SegmentTemplate("Yard switch", 50, {{P::longblock, true, 6}, {P::ramp, false, 8}, {P::movingblock, true, 42}}, YARD),
+        SegmentTemplate("Yard climb", 50, {{P::ramp, true, 4}, {P::longblock, false, 20}, {P::zombie, false, 44}},
+                        YARD),
+        SegmentTemplate("Yard switch", 50, {{P::longblock, true, 6}, {P::ramp, false, 8}, {P::movingblock, true, 42}},
+                        YARD),
     };
     // Country: six short stretches of 25.
     AreaTemplate country{"Country", 6, {}, {}};

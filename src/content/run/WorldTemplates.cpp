@@ -43,29 +43,31 @@ dv::Mesh Sides(int theme, float length) {
     auto add = [&](dv::Mesh m, Vector3 at) { sides.Add(std::move(m), at); };
     const float edge = RunTemplates::HALF_TRACK + 1.95f;
     switch (theme) {
-    case 0:  // town: kerbs and street lamps
-        add(dv::MeshBuilder::Box({0.4f, 0.25f, length}, pal::WALL), {edge, 0.12f, length / 2});
-        add(dv::MeshBuilder::Box({0.4f, 0.25f, length}, pal::WALL), {-edge, 0.12f, length / 2});
-        for (float z = 5.0f; z < length; z += 15.0f)
-            for (float x : {edge + 0.4f, -edge - 0.4f}) {
-                add(dv::MeshBuilder::Cylinder(0.08f, 3.6f, 6, pal::METAL), {x, 1.8f, z});
-                add(dv::MeshBuilder::Box({0.5f, 0.2f, 0.3f}, pal::HAZARD_YELLOW), {x, 3.6f, z});
+        case 0:  // town: kerbs and street lamps
+            add(dv::MeshBuilder::Box({0.4f, 0.25f, length}, pal::WALL), {edge, 0.12f, length / 2});
+            add(dv::MeshBuilder::Box({0.4f, 0.25f, length}, pal::WALL), {-edge, 0.12f, length / 2});
+            for (float z = 5.0f; z < length; z += 15.0f)
+                for (float x : {edge + 0.4f, -edge - 0.4f}) {
+                    add(dv::MeshBuilder::Cylinder(0.08f, 3.6f, 6, pal::METAL), {x, 1.8f, z});
+                    add(dv::MeshBuilder::Box({0.5f, 0.2f, 0.3f}, pal::HAZARD_YELLOW), {x, 3.6f, z});
+                }
+            break;
+        case 1:  // rail yard: sleepers and rails under both lanes
+            for (float x : {RunTemplates::HALF_TRACK, -RunTemplates::HALF_TRACK}) {
+                for (float z = 1.0f; z < length; z += 2.0f)
+                    add(dv::MeshBuilder::Box({2.6f, 0.06f, 0.4f}, pal::SLEEPER), {x, 0.03f, z});
+                add(dv::MeshBuilder::Box({0.1f, 0.1f, length}, pal::RAIL), {x - 0.75f, 0.08f, length / 2});
+                add(dv::MeshBuilder::Box({0.1f, 0.1f, length}, pal::RAIL), {x + 0.75f, 0.08f, length / 2});
             }
-        break;
-    case 1:  // rail yard: sleepers and rails under both lanes
-        for (float x : {RunTemplates::HALF_TRACK, -RunTemplates::HALF_TRACK}) {
-            for (float z = 1.0f; z < length; z += 2.0f) add(dv::MeshBuilder::Box({2.6f, 0.06f, 0.4f}, pal::SLEEPER), {x, 0.03f, z});
-            add(dv::MeshBuilder::Box({0.1f, 0.1f, length}, pal::RAIL), {x - 0.75f, 0.08f, length / 2});
-            add(dv::MeshBuilder::Box({0.1f, 0.1f, length}, pal::RAIL), {x + 0.75f, 0.08f, length / 2});
-        }
-        break;
-    default:  // country: fences
-        for (float x : {edge + 0.3f, -edge - 0.3f}) {
-            add(dv::MeshBuilder::Box({0.08f, 0.08f, length}, pal::TRUNK), {x, 0.8f, length / 2});
-            add(dv::MeshBuilder::Box({0.08f, 0.08f, length}, pal::TRUNK), {x, 0.45f, length / 2});
-            for (float z = 0.0f; z <= length; z += 2.5f) add(dv::MeshBuilder::Box({0.12f, 1.0f, 0.12f}, pal::TRUNK), {x, 0.5f, z});
-        }
-        break;
+            break;
+        default:  // country: fences
+            for (float x : {edge + 0.3f, -edge - 0.3f}) {
+                add(dv::MeshBuilder::Box({0.08f, 0.08f, length}, pal::TRUNK), {x, 0.8f, length / 2});
+                add(dv::MeshBuilder::Box({0.08f, 0.08f, length}, pal::TRUNK), {x, 0.45f, length / 2});
+                for (float z = 0.0f; z <= length; z += 2.5f)
+                    add(dv::MeshBuilder::Box({0.12f, 1.0f, 0.12f}, pal::TRUNK), {x, 0.5f, z});
+            }
+            break;
     }
     return sides.Build();
 }
@@ -87,10 +89,12 @@ Prefab CoinGroup(const std::string& name, std::vector<Vector3> at, bool withBigC
         ScrollsAway(root);
         for (const Vector3& p : at)
             Instantiate(CoinTemplate(), {0, 0, 0}, dv::QuaternionIdentity(), root.transform())
-                ->transform()->SetLocalPosition(p);
+                ->transform()
+                ->SetLocalPosition(p);
         if (withBigCoin)
             Instantiate(BigCoinTemplate(), {0, 0, 0}, dv::QuaternionIdentity(), root.transform())
-                ->transform()->SetLocalPosition({0, 0, at.empty() ? 0.0f : at.back().z + 3.0f});
+                ->transform()
+                ->SetLocalPosition({0, 0, at.empty() ? 0.0f : at.back().z + 3.0f});
     });
 }
 
@@ -155,16 +159,16 @@ Prefab GroundTile(int variant) {
         ScrollsAway(root);
         // Road under one lane and a strip of verge beside it.
         AddMesh(root, Cached("road" + std::to_string(variant), [variant] {
-            dv::Mesh road = PropModels::RoadSlab(3.2f);
-            dv::Mesh verge = PropModels::GroundTile(6.0f, 3.2f);
-            dv::Mesh dash = dv::MeshBuilder::Box({0.15f, 0.02f, 1.2f}, pal::ROAD_LINE);
-            const dv::MeshPart parts[] = {
-                {&road, dv::MeshBuilder::Placement({0, 0, 0}), {}},
-                {&verge, dv::MeshBuilder::Placement({variant == 0 ? 4.75f : -4.75f, -0.02f, 0}), {}},
-                {&dash, dv::MeshBuilder::Placement({variant == 0 ? -1.75f : 1.75f, 0.01f, 0}), {}},
-            };
-            return dv::MeshBuilder::Merge(parts);
-        }));
+                    dv::Mesh road = PropModels::RoadSlab(3.2f);
+                    dv::Mesh verge = PropModels::GroundTile(6.0f, 3.2f);
+                    dv::Mesh dash = dv::MeshBuilder::Box({0.15f, 0.02f, 1.2f}, pal::ROAD_LINE);
+                    const dv::MeshPart parts[] = {
+                        {&road, dv::MeshBuilder::Placement({0, 0, 0}), {}},
+                        {&verge, dv::MeshBuilder::Placement({variant == 0 ? 4.75f : -4.75f, -0.02f, 0}), {}},
+                        {&dash, dv::MeshBuilder::Placement({variant == 0 ? -1.75f : 1.75f, 0.01f, 0}), {}},
+                    };
+                    return dv::MeshBuilder::Merge(parts);
+                }));
     });
 }
 
@@ -239,7 +243,8 @@ void BuildWorldTemplates(RunTemplates& t) {
             BuildPerson(root, i);
         }));
     }
-    for (int i = 0; i < PropModels::TREE_VARIANTS + 1 + PropModels::HOUSE_VARIANTS; ++i) t.roadside.push_back(Roadside(i));
+    for (int i = 0; i < PropModels::TREE_VARIANTS + 1 + PropModels::HOUSE_VARIANTS; ++i)
+        t.roadside.push_back(Roadside(i));
     t.pathPieces = {GroundTile(0)};
     for (int i = 0; i < 3; ++i) t.clouds.push_back(Cloud(i));
 }

@@ -30,7 +30,8 @@ SoundBank::SoundBank()
       prize(Make("prize", synth::Prize())),
       click(Make("click", synth::Click())) {
     for (int i = 0; i < SWIPE_VARIANTS; ++i) swipes.push_back(Make("swipe" + std::to_string(i), synth::Swipe(i)));
-    for (int i = 0; i < INFECTED_VARIANTS; ++i) infected.push_back(Make("infected" + std::to_string(i), synth::Infected(i)));
+    for (int i = 0; i < INFECTED_VARIANTS; ++i)
+        infected.push_back(Make("infected" + std::to_string(i), synth::Infected(i)));
     for (int i = 0; i < GROAN_VARIANTS; ++i) groans.push_back(Make("groan" + std::to_string(i), synth::ZombieGroan(i)));
 }
 

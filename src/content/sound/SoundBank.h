@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-namespace dv { class AudioClip; }
+namespace dv {
+class AudioClip;
+}
 
 namespace content {
 

@@ -53,8 +53,8 @@ Tone Note(Wave w, int midi, float seconds, float volume, Envelope env = {}) {
 }
 
 // Lays a bar-based loop: melody notes (midi, 0 = rest) on eighths, bass on quarters, drums.
-std::vector<float> Loop(const std::vector<int>& melody, const std::vector<int>& bass, float bpm, bool drums,
-                        Wave lead, float leadVolume) {
+std::vector<float> Loop(const std::vector<int>& melody, const std::vector<int>& bass, float bpm, bool drums, Wave lead,
+                        float leadVolume) {
     const float eighth = 30.0f / bpm;
     std::vector<float> out;
     for (size_t i = 0; i < melody.size(); ++i)
@@ -72,7 +72,8 @@ std::vector<float> Loop(const std::vector<int>& melody, const std::vector<int>& 
             if (b % 2 == 0)
                 MixInto(out, Render(Tone{Wave::SINE, 110.0f, 40.0f, 0.15f, 0.6f, {0.001f, 0.1f, 0.0f, 0.04f}}), at);
             else
-                MixInto(out, Render(Tone{Wave::NOISE, 1, 1, 0.1f, 0.25f, {0.001f, 0.05f, 0.1f, 0.04f}, 0, 0, 0.5f}), at);
+                MixInto(out, Render(Tone{Wave::NOISE, 1, 1, 0.1f, 0.25f, {0.001f, 0.05f, 0.1f, 0.04f}, 0, 0, 0.5f}),
+                        at);
             MixInto(out, Render(Tone{Wave::NOISE, 1, 1, 0.03f, 0.08f, {0.001f, 0.01f, 0.2f, 0.01f}}), at + eighth);
         }
     }
@@ -157,7 +158,8 @@ std::vector<float> Hit() {
 
 std::vector<float> Infected(int variant) {
     const float base = 330.0f * (1.0f + 0.12f * static_cast<float>(variant % 4));
-    std::vector<float> out = Render(Tone{Wave::SAW, base, base * 0.5f, 0.25f, 0.5f, {0.01f, 0.1f, 0.6f, 0.08f}, 0, 0, 0.3f});
+    std::vector<float> out =
+        Render(Tone{Wave::SAW, base, base * 0.5f, 0.25f, 0.5f, {0.01f, 0.1f, 0.6f, 0.08f}, 0, 0, 0.3f});
     MixInto(out, Render(Note(Wave::SQUARE, 76 + variant % 3, 0.08f, 0.25f)), 0.0f);
     Normalize(out, 0.6f);
     return out;
@@ -166,8 +168,9 @@ std::vector<float> Infected(int variant) {
 std::vector<float> Eaten() {
     std::vector<float> out;
     for (int i = 0; i < 3; ++i)
-        MixInto(out, Render(Tone{Wave::NOISE, 1, 1, 0.12f, 0.7f, {0.002f, 0.05f, 0.3f, 0.05f}, 0, 0, 0.15f},
-                            static_cast<uint32_t>(11 + i)),
+        MixInto(out,
+                Render(Tone{Wave::NOISE, 1, 1, 0.12f, 0.7f, {0.002f, 0.05f, 0.3f, 0.05f}, 0, 0, 0.15f},
+                       static_cast<uint32_t>(11 + i)),
                 static_cast<float>(i) * 0.16f);
     MixInto(out, Render(Tone{Wave::SAW, 90.0f, 60.0f, 0.6f, 0.5f, {0.02f, 0.2f, 0.6f, 0.2f}, 5.0f, 0.1f, 0.2f}), 0.0f);
     Normalize(out, 0.8f);
@@ -191,10 +194,11 @@ std::vector<float> Prize() {
 
 std::vector<float> ZombieGroan(int variant) {
     const float base = 85.0f + 12.0f * static_cast<float>(variant % 4);
-    std::vector<float> out = Render(
-        Tone{Wave::SAW, base, base * 0.8f, 0.9f, 0.6f, {0.15f, 0.2f, 0.7f, 0.3f}, 4.0f + variant, 0.06f, 0.12f});
-    MixInto(out, Render(Tone{Wave::NOISE, 1, 1, 0.9f, 0.15f, {0.2f, 0.2f, 0.6f, 0.3f}, 0, 0, 0.05f},
-                        static_cast<uint32_t>(21 + variant)),
+    std::vector<float> out =
+        Render(Tone{Wave::SAW, base, base * 0.8f, 0.9f, 0.6f, {0.15f, 0.2f, 0.7f, 0.3f}, 4.0f + variant, 0.06f, 0.12f});
+    MixInto(out,
+            Render(Tone{Wave::NOISE, 1, 1, 0.9f, 0.15f, {0.2f, 0.2f, 0.6f, 0.3f}, 0, 0, 0.05f},
+                   static_cast<uint32_t>(21 + variant)),
             0.0f);
     Normalize(out, 0.55f);
     return out;
@@ -217,7 +221,7 @@ std::vector<float> MenuMusic() {
 std::vector<float> RunMusic() {
     // A driving loop in E minor with drums.
     const std::vector<int> melody = {64, 64, 67, 64, 71, 0, 69, 67, 64, 64, 67, 64, 72, 71, 69, 67,
-                                     62, 62, 66, 62, 69, 0, 67, 66, 64, 67, 71, 67, 76, 0, 74, 71};
+                                     62, 62, 66, 62, 69, 0, 67, 66, 64, 67, 71, 67, 76, 0,  74, 71};
     const std::vector<int> bass = {40, 40, 40, 40, 38, 38, 40, 40, 38, 38, 38, 38, 40, 40, 43, 43};
     return Loop(melody, bass, 138.0f, true, Wave::SQUARE, 0.2f);
 }

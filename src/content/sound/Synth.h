@@ -15,16 +15,16 @@ constexpr int SAMPLE_RATE = 22050;
 enum class Wave { SINE, SQUARE, TRIANGLE, SAW, NOISE };
 
 struct Envelope {
-    float attack = 0.005f;   // seconds
+    float attack = 0.005f;  // seconds
     float decay = 0.05f;
-    float sustain = 0.7f;    // level
+    float sustain = 0.7f;  // level
     float release = 0.05f;
 };
 
 struct Tone {
     Wave wave = Wave::SINE;
     float startHz = 440.0f;
-    float endHz = 440.0f;    // exponential glide from start to end
+    float endHz = 440.0f;  // exponential glide from start to end
     float seconds = 0.1f;
     float volume = 0.5f;
     Envelope envelope;

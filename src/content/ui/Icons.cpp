@@ -120,8 +120,10 @@ std::shared_ptr<dv::Sprite> CoinIcon(Rgba face, Rgba edge, bool gem) {
     p.Fill(Circle(0.5f, 0.5f, 0.46f), edge);
     p.Fill(Circle(0.5f, 0.53f, 0.40f), face);
     p.Fill(Ring(0.5f, 0.53f, 0.29f, 0.04f), edge);
-    if (gem) p.Fill(Polygon({{0.5f, 0.3f}, {0.68f, 0.53f}, {0.5f, 0.76f}, {0.32f, 0.53f}}), C(90, 220, 255));
-    else p.Fill(RoundRect(0.45f, 0.36f, 0.55f, 0.70f, 0.03f), edge);
+    if (gem)
+        p.Fill(Polygon({{0.5f, 0.3f}, {0.68f, 0.53f}, {0.5f, 0.76f}, {0.32f, 0.53f}}), C(90, 220, 255));
+    else
+        p.Fill(RoundRect(0.45f, 0.36f, 0.55f, 0.70f, 0.03f), edge);
     return Whole(p);
 }
 

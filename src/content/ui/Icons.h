@@ -8,8 +8,12 @@
 
 #include <memory>
 
-namespace dv { class Sprite; }
-namespace dv::ui { struct PictureSet; }
+namespace dv {
+class Sprite;
+}
+namespace dv::ui {
+struct PictureSet;
+}
 
 namespace content {
 

@@ -12,8 +12,8 @@ namespace content::ResultPanels {
 
 namespace {
 
-constexpr int SIZE = 128;      // texture pixels a side
-constexpr float CORNER = 40.0f; // corner radius and 9-slice border, texture pixels
+constexpr int SIZE = 128;        // texture pixels a side
+constexpr float CORNER = 40.0f;  // corner radius and 9-slice border, texture pixels
 
 struct Rgb {
     float r, g, b;

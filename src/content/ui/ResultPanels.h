@@ -9,7 +9,9 @@
 
 #include <memory>
 
-namespace dv { class Sprite; }
+namespace dv {
+class Sprite;
+}
 
 namespace content::ResultPanels {
 

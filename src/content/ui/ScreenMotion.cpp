@@ -33,8 +33,10 @@ FearBarLook::Level FearBarLook::level() const {
 void FearBarLook::LateUpdate() {
     const Level now = level();
     const float rate = now == Level::Danger ? dangerPulsesPerSecond : now == Level::Warn ? warnPulsesPerSecond : 0.0f;
-    if (rate > 0.0f) phase_ = std::fmod(phase_ + dv::Time::deltaTime() * rate, 1.0f);
-    else phase_ = 0.0f;
+    if (rate > 0.0f)
+        phase_ = std::fmod(phase_ + dv::Time::deltaTime() * rate, 1.0f);
+    else
+        phase_ = 0.0f;
     // 0 ... 1 ... 0 once per pulse.
     const float wave = 0.5f - 0.5f * std::cos(phase_ * 2.0f * std::numbers::pi_v<float>);
     if (dv::ui::Image* f = fill.get()) {

@@ -52,7 +52,7 @@ private:
 
 class Pulse : public dv::Component {
 public:
-    float amount = 0.06f;          // fraction of the size added at the peak
+    float amount = 0.06f;  // fraction of the size added at the peak
     float pulsesPerSecond = 1.1f;
 
     void LateUpdate() override;

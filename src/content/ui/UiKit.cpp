@@ -93,7 +93,8 @@ ButtonParts MakeButton(const std::string& name, dv::Transform* parent, dv::Vecto
     const bool hasText = !text.empty();
     if (icon) {
         const float side = size.y * 0.62f;
-        const dv::Vector2 at = hasText ? dv::Vector2{size.y * 0.22f + side * 0.5f - size.x * 0.5f, 0.0f} : dv::Vector2{0, 0};
+        const dv::Vector2 at =
+            hasText ? dv::Vector2{size.y * 0.22f + side * 0.5f - size.x * 0.5f, 0.0f} : dv::Vector2{0, 0};
         auto* iconBox = Box("Icon", faceBox->transform(), {0.5f, 0.5f}, at, {side, side});
         parts.icon = Picture(iconBox, std::move(icon), Palette::WHITE);
     }

@@ -31,17 +31,17 @@ namespace content::ui {
 
 namespace Palette {
 inline constexpr dv::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr dv::Color INK{0.13f, 0.15f, 0.22f, 1.0f};           // dark text on light cards
-inline constexpr dv::Color SHADE{0.06f, 0.07f, 0.14f, 0.55f};         // pills behind HUD numbers
-inline constexpr dv::Color BACKDROP{0.03f, 0.04f, 0.10f, 0.62f};      // behind the death screen
-inline constexpr dv::Color CARD{0.16f, 0.22f, 0.42f, 0.96f};          // deep blue cards
+inline constexpr dv::Color INK{0.13f, 0.15f, 0.22f, 1.0f};        // dark text on light cards
+inline constexpr dv::Color SHADE{0.06f, 0.07f, 0.14f, 0.55f};     // pills behind HUD numbers
+inline constexpr dv::Color BACKDROP{0.03f, 0.04f, 0.10f, 0.62f};  // behind the death screen
+inline constexpr dv::Color CARD{0.16f, 0.22f, 0.42f, 0.96f};      // deep blue cards
 inline constexpr dv::Color CARD_LIGHT{0.24f, 0.32f, 0.58f, 1.0f};
 inline constexpr dv::Color GOLD{1.0f, 0.81f, 0.19f, 1.0f};
 inline constexpr dv::Color GREEN{0.27f, 0.78f, 0.33f, 1.0f};
 inline constexpr dv::Color BLUE{0.22f, 0.56f, 0.96f, 1.0f};
 inline constexpr dv::Color ORANGE{1.0f, 0.58f, 0.12f, 1.0f};
 inline constexpr dv::Color RED{0.92f, 0.25f, 0.27f, 1.0f};
-inline constexpr dv::Color MUTED{0.72f, 0.77f, 0.90f, 1.0f};         // secondary text on cards
+inline constexpr dv::Color MUTED{0.72f, 0.77f, 0.90f, 1.0f};  // secondary text on cards
 }  // namespace Palette
 
 // The face the screens ask for in bold labels (the renderer falls back to its default).

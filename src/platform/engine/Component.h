@@ -51,9 +51,12 @@ public:
     // Enabled, and its object active in the hierarchy (the hooks run).
     bool isActiveAndEnabled() const { return live_; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
 
     // Lifecycle hooks.
     virtual void Awake() {}
@@ -76,20 +79,31 @@ public:
     void StopAllCoroutines();
 
     // Delayed calls by member, on game time; they die with the component.
-    template <class T> void Invoke(void (T::*method)(), double seconds) {
-        InvokeKeyed(MemberKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, -1.0);
+    template <class T>
+    void Invoke(void (T::*method)(), double seconds) {
+        InvokeKeyed(
+            MemberKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, -1.0);
     }
-    template <class T> void InvokeRepeating(void (T::*method)(), double seconds, double repeatRate) {
-        InvokeKeyed(MemberKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, repeatRate);
+    template <class T>
+    void InvokeRepeating(void (T::*method)(), double seconds, double repeatRate) {
+        InvokeKeyed(
+            MemberKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, seconds, repeatRate);
     }
-    template <class T> void CancelInvoke(void (T::*method)()) { CancelInvokeKeyed(MemberKey(method)); }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) {
+        CancelInvokeKeyed(MemberKey(method));
+    }
     void CancelInvoke();
-    template <class T> bool IsInvoking(void (T::*method)()) const { return IsInvokingKeyed(MemberKey(method)); }
+    template <class T>
+    bool IsInvoking(void (T::*method)()) const {
+        return IsInvokingKeyed(MemberKey(method));
+    }
     bool IsInvoking() const;
 
     uint8_t hookFlags() const { return hookFlags_; }
 
-    template <class T> static std::string MemberKey(void (T::*method)()) {
+    template <class T>
+    static std::string MemberKey(void (T::*method)()) {
         std::string key(typeid(T).name());
         key.push_back('#');
         char bytes[sizeof(method)];
@@ -111,12 +125,13 @@ private:
     bool awakened_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool live_ = false;        // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool activationPending_ = false;
-    bool dead_ = false;        // freed at the next flush
+    bool dead_ = false;  // freed at the next flush
 };
 
-template <class T> constexpr uint8_t HookFlagsOf() {
+template <class T>
+constexpr uint8_t HookFlagsOf() {
     uint8_t f = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) f |= HOOK_UPDATE;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= HOOK_FIXED_UPDATE;

@@ -39,8 +39,8 @@ public:
 };
 
 struct EngineConfig {
-    std::string dataDir;            // empty: the platform's persistent data folder
-    uint32_t seed = 0;              // 0: seeded from the clock
+    std::string dataDir;  // empty: the platform's persistent data folder
+    uint32_t seed = 0;    // 0: seeded from the clock
     float maxFrameStep = 1.0f / 3.0f;
     float fixedDeltaTime = 0.02f;
     int maxFixedStepsPerFrame = 8;
@@ -71,7 +71,8 @@ public:
     void DestroyImmediate(Object* target);
     void DontDestroyOnLoad(GameObject* go);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     // Construction batches: Awake/OnEnable of objects made inside a batch wait until the
     // outermost batch ends, so a scene builder or template can set fields first.
@@ -135,11 +136,15 @@ private:
     std::vector<Component*> lateList_;
     std::vector<Ref<Component>> pendingActivation_;
     std::vector<Ref<Component>> pendingStart_;
-    struct DelayedDestroy { uint32_t slot; uint32_t generation; double when; };
+    struct DelayedDestroy {
+        uint32_t slot;
+        uint32_t generation;
+        double when;
+    };
     std::vector<DelayedDestroy> destroyQueue_;
     bool anyDestroyed_ = false;
     int batchDepth_ = 0;
-    int passDepth_ = 0;        // > 0 while a hook pass walks the component lists
+    int passDepth_ = 0;  // > 0 while a hook pass walks the component lists
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManagerState> scenes_;
@@ -162,7 +167,8 @@ private:
     bool shuttingDown_ = false;
 };
 
-template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (Component* c : allComponents_) {
         if (!c || c->destroyRequested()) continue;
@@ -176,11 +182,13 @@ template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactiv
 inline void Destroy(Object* target, float delay = 0.0f) { Engine::Current().Destroy(target, delay); }
 inline void DestroyImmediate(Object* target) { Engine::Current().DestroyImmediate(target); }
 inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
-template <class T> T* FindObjectOfType(bool includeInactive = false) {
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
     auto all = Engine::Current().FindObjectsOfType<T>(includeInactive);
     return all.empty() ? nullptr : all.front();
 }
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectsOfType<T>(includeInactive);
 }
 

@@ -32,13 +32,19 @@ public:
     template <class T>
     Token AddListener(T* target, void (T::*method)(Args...)) {
         Ref<T> ref(target);
-        return Add([ref, method](Args... a) { if (T* t = ref.get()) (t->*method)(a...); },
-                   static_cast<const Object*>(target), Key(method));
+        return Add(
+            [ref, method](Args... a) {
+                if (T* t = ref.get()) (t->*method)(a...);
+            },
+            static_cast<const Object*>(target), Key(method));
     }
 
     void RemoveListener(Token token) {
         for (auto& l : state_->list)
-            if (l.token == token && !l.removed) { l.removed = true; break; }
+            if (l.token == token && !l.removed) {
+                l.removed = true;
+                break;
+            }
         Prune();
     }
 
@@ -46,7 +52,10 @@ public:
     void RemoveListener(T* target, void (T::*method)(Args...)) {
         const std::string key = Key(method);
         for (auto& l : state_->list)
-            if (!l.removed && l.target == static_cast<const Object*>(target) && l.key == key) { l.removed = true; break; }
+            if (!l.removed && l.target == static_cast<const Object*>(target) && l.key == key) {
+                l.removed = true;
+                break;
+            }
         Prune();
     }
 
@@ -56,7 +65,8 @@ public:
     }
 
     int listenerCount() const {
-        return static_cast<int>(std::count_if(state_->list.begin(), state_->list.end(), [](const Listener& l) { return !l.removed; }));
+        return static_cast<int>(
+            std::count_if(state_->list.begin(), state_->list.end(), [](const Listener& l) { return !l.removed; }));
     }
 
     void Invoke(Args... args) {
@@ -71,7 +81,10 @@ public:
         for (Token t : tokens) {
             std::function<void(Args...)> fn;
             for (const auto& l : keep->list)
-                if (l.token == t && !l.removed) { fn = l.fn; break; }
+                if (l.token == t && !l.removed) {
+                    fn = l.fn;
+                    break;
+                }
             if (fn) fn(args...);
         }
         --keep->invoking;
@@ -87,7 +100,8 @@ private:
         bool removed = false;
     };
 
-    template <class M> static std::string Key(M method) {
+    template <class M>
+    static std::string Key(M method) {
         std::string key(typeid(M).name());
         char bytes[sizeof(M)];
         std::memcpy(bytes, &method, sizeof(M));

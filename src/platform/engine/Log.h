@@ -31,9 +31,18 @@ void SetQuiet(bool quiet);
 inline void Info(std::string_view text) { Write(LogLevel::INFO, text); }
 inline void Warning(std::string_view text) { Write(LogLevel::WARNING, text); }
 inline void Error(std::string_view text) { Write(LogLevel::ERROR, text); }
-template <class... A> void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::INFO, fmt::format(f, std::forward<A>(a)...)); }
-template <class... A> void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::WARNING, fmt::format(f, std::forward<A>(a)...)); }
-template <class... A> void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::ERROR, fmt::format(f, std::forward<A>(a)...)); }
+template <class... A>
+void Info(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::INFO, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Warning(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::WARNING, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Error(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::ERROR, fmt::format(f, std::forward<A>(a)...));
+}
 
 }  // namespace Log
 

@@ -6,9 +6,9 @@
 //   speed = Mathf::MoveTowards(speed, target, rate * Time::deltaTime());
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,9 @@ inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float 
 }
 
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline float Approximately(float a, float b) { return std::fabs(a - b) < 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b))); }
+inline float Approximately(float a, float b) {
+    return std::fabs(a - b) < 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
+}
 
 }  // namespace Mathf
 

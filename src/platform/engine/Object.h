@@ -46,9 +46,14 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) { Reset(other.get()); }
+    Ref(const Ref<U>& other) {
+        Reset(other.get());
+    }
 
-    Ref& operator=(T* target) { Reset(target); return *this; }
+    Ref& operator=(T* target) {
+        Reset(target);
+        return *this;
+    }
 
     T* get() const {
         if (slot_ == NONE) return nullptr;
@@ -65,7 +70,12 @@ public:
 private:
     static constexpr uint32_t NONE = 0xffffffffu;
     void Reset(T* target) {
-        if (!target) { ptr_ = nullptr; slot_ = NONE; generation_ = 0; return; }
+        if (!target) {
+            ptr_ = nullptr;
+            slot_ = NONE;
+            generation_ = 0;
+            return;
+        }
         ptr_ = target;
         const Object* o = static_cast<const Object*>(target);
         slot_ = o->slot();

@@ -24,7 +24,9 @@ std::string UtcStamp() {
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
-    ~Statement() { if (s) sqlite3_finalize(s); }
+    ~Statement() {
+        if (s) sqlite3_finalize(s);
+    }
 };
 
 }  // namespace
@@ -43,8 +45,8 @@ void PrefStore::Close() {
 bool PrefStore::Open() {
     // Owner-only from creation: the store holds sign-in memory.
     const mode_t old = umask(077);
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     umask(old);
     if (rc != SQLITE_OK) return false;
     sqlite3_busy_timeout(db_, 2000);
@@ -132,8 +134,9 @@ std::string PrefStore::GetString(std::string_view key, std::string_view fallback
 }
 
 void PrefStore::Put(std::string_view key, Kind kind, const void* text, int64_t intValue, double realValue) {
-    Statement st{Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value")};
+    Statement st{
+        Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value")};
     if (!st.s) return;
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st.s, 2, static_cast<int>(kind));
@@ -143,7 +146,8 @@ void PrefStore::Put(std::string_view key, Kind kind, const void* text, int64_t i
         const auto* sv = static_cast<const std::string_view*>(text);
         sqlite3_bind_text(st.s, 3, sv->data(), static_cast<int>(sv->size()), SQLITE_TRANSIENT);
     }
-    if (sqlite3_step(st.s) != SQLITE_DONE) Log::Error("preference store: cannot write '{}': {}", key, sqlite3_errmsg(db_));
+    if (sqlite3_step(st.s) != SQLITE_DONE)
+        Log::Error("preference store: cannot write '{}': {}", key, sqlite3_errmsg(db_));
 }
 
 void PrefStore::SetInt(std::string_view key, int32_t value) { Put(key, Kind::INT, nullptr, value, 0.0); }
@@ -154,12 +158,14 @@ void PrefStore::DeleteKey(std::string_view key) {
     Statement st{Prepare("DELETE FROM prefs WHERE key=?1")};
     if (!st.s) return;
     sqlite3_bind_text(st.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) != SQLITE_DONE) Log::Error("preference store: cannot delete '{}': {}", key, sqlite3_errmsg(db_));
+    if (sqlite3_step(st.s) != SQLITE_DONE)
+        Log::Error("preference store: cannot delete '{}': {}", key, sqlite3_errmsg(db_));
 }
 
 void PrefStore::DeleteAll() {
     Statement st{Prepare("DELETE FROM prefs")};
-    if (st.s && sqlite3_step(st.s) != SQLITE_DONE) Log::Error("preference store: cannot clear: {}", sqlite3_errmsg(db_));
+    if (st.s && sqlite3_step(st.s) != SQLITE_DONE)
+        Log::Error("preference store: cannot clear: {}", sqlite3_errmsg(db_));
 }
 
 namespace Prefs {

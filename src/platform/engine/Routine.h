@@ -44,10 +44,10 @@ enum class WaitKind : uint8_t { NEXT_FRAME, GAME_SECONDS, REAL_SECONDS, END_OF_F
 
 struct WaitRequest {
     WaitKind kind = WaitKind::NEXT_FRAME;
-    double seconds = 0.0;                 // duration for the timed waits
-    std::function<bool()> condition;       // UNTIL: resume once it holds
-    std::shared_ptr<AsyncState> async;     // ASYNC
-    uint64_t routineId = 0;                // ROUTINE: another routine to finish
+    double seconds = 0.0;               // duration for the timed waits
+    std::function<bool()> condition;    // UNTIL: resume once it holds
+    std::shared_ptr<AsyncState> async;  // ASYNC
+    uint64_t routineId = 0;             // ROUTINE: another routine to finish
 };
 
 class Routine {
@@ -66,7 +66,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     ~Routine() { Reset(); }
@@ -74,7 +77,10 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
 
 private:
-    void Reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
     Handle handle_;
 };
 

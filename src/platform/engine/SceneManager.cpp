@@ -61,7 +61,9 @@ void SceneManager::Register(std::string name, int buildIndex, std::function<void
     scenes.push_back({std::move(name), buildIndex, std::move(build)});
 }
 
-bool SceneManager::IsRegistered(const std::string& name) { return Engine::Current().scenes().FindByName(name) != nullptr; }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return Engine::Current().scenes().FindByName(name) != nullptr;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     SceneManagerState& st = Engine::Current().scenes();

@@ -46,7 +46,7 @@ class SceneManagerState {
 public:
     std::vector<SceneInfo> scenes;
     ActiveScene active;
-    int pendingIndex = -1;                  // an immediate load waiting for the end of the frame
+    int pendingIndex = -1;  // an immediate load waiting for the end of the frame
     struct Background {
         int index = -1;
         std::shared_ptr<AsyncState> state;

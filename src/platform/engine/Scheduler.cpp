@@ -183,7 +183,10 @@ void Scheduler::RunInvokes(double gameTime) {
     const size_t count = invokes_.size();
     for (size_t i = 0; i < count; ++i) {
         if (invokes_[i].cancelled || invokes_[i].due > gameTime) continue;
-        if (!invokes_[i].owner) { invokes_[i].cancelled = true; continue; }
+        if (!invokes_[i].owner) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
         std::function<void()> fn = invokes_[i].fn;  // the call may add invokes and reallocate
         if (invokes_[i].repeat > 0.0)
             invokes_[i].due += invokes_[i].repeat;

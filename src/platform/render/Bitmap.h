@@ -21,10 +21,14 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Rgba8 fill = {})
-        : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
+        : width_(width > 0 ? width : 0),
+          height_(height > 0 ? height : 0),
           pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
         for (size_t i = 0; i < pixels_.size(); i += 4) {
-            pixels_[i] = fill.r; pixels_[i + 1] = fill.g; pixels_[i + 2] = fill.b; pixels_[i + 3] = fill.a;
+            pixels_[i] = fill.r;
+            pixels_[i + 1] = fill.g;
+            pixels_[i + 2] = fill.b;
+            pixels_[i + 3] = fill.a;
         }
     }
 
@@ -41,7 +45,10 @@ public:
     }
     void SetPixel(int x, int y, Rgba8 c) {
         uint8_t* p = &pixels_[Offset(x, y)];
-        p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = c.a;
     }
 
 private:

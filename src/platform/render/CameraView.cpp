@@ -14,7 +14,8 @@ Matrix4 CameraView::ViewMatrix() const {
 Matrix4 CameraView::ProjectionMatrix(float aspect) const {
     float nearPlane = std::max(nearClip, 1e-4f);
     float farPlane = std::max(farClip, nearPlane * 1.001f);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-4f), nearPlane, farPlane);
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-4f), nearPlane,
+                            farPlane);
 }
 
 Vector3 CameraView::WorldToScreen(const Vector3& world, int width, int height) const {
@@ -23,7 +24,8 @@ Vector3 CameraView::WorldToScreen(const Vector3& world, int width, int height) c
     float depth = -view.z;
     if (clip.w == 0.0f) return {0.0f, 0.0f, depth};
     Vector3 ndc = Vector3(clip) / clip.w;
-    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * static_cast<float>(height), depth};
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * static_cast<float>(height),
+            depth};
 }
 
 Vector3 CameraView::ScreenToWorld(const Vector2& screen, float distance, int width, int height) const {

@@ -46,7 +46,8 @@ void Canvas::DrawImage(const PixelRect& rect, const Texture* texture, Color tint
     AddQuad(rect, uv, texture ? texture->id() : 0, tint);
 }
 
-void Canvas::DrawNineSlice(const PixelRect& rect, const Texture* texture, NineSliceBorder border, Color tint, float borderScale) {
+void Canvas::DrawNineSlice(const PixelRect& rect, const Texture* texture, NineSliceBorder border, Color tint,
+                           float borderScale) {
     if (!texture) {
         FillRect(rect, tint);
         return;
@@ -93,14 +94,16 @@ TextLayoutResult Canvas::DrawText(std::string_view text, const PixelRect& rect, 
             float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
             PixelRect uv{frame.x / tw, frame.y / th, frame.width / tw, frame.height / th};
             Color tint{1.0f, 1.0f, 1.0f, style.color.a};
-            AddQuad({penX, baseline - layout.ascent, item.width, layout.ascent - layout.descent}, uv, texture->id(), tint);
+            AddQuad({penX, baseline - layout.ascent, item.width, layout.ascent - layout.descent}, uv, texture->id(),
+                    tint);
             continue;
         }
         const AtlasGlyph* glyph = style.font->Glyph(style.size, item.token.codepoint);
         if (!glyph) continue;
         float pw = static_cast<float>(glyph->page->width()), ph = static_cast<float>(glyph->page->height());
         PixelRect uv{glyph->source.x / pw, glyph->source.y / ph, glyph->source.width / pw, glyph->source.height / ph};
-        AddQuad({penX + glyph->offsetX, baseline + glyph->offsetY, glyph->width, glyph->height}, uv, glyph->page->id(), style.color);
+        AddQuad({penX + glyph->offsetX, baseline + glyph->offsetY, glyph->width, glyph->height}, uv, glyph->page->id(),
+                style.color);
     }
     return layout;
 }

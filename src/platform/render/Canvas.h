@@ -47,7 +47,8 @@ public:
     void DrawImage(const PixelRect& rect, const Texture* texture, Color tint = {}, const PixelRect& uv = {0, 0, 1, 1});
     // Corners keep their size (times borderScale), edges stretch one way, the centre both.
     // Borders that do not fit the rectangle shrink together.
-    void DrawNineSlice(const PixelRect& rect, const Texture* texture, NineSliceBorder border, Color tint = {}, float borderScale = 1.0f);
+    void DrawNineSlice(const PixelRect& rect, const Texture* texture, NineSliceBorder border, Color tint = {},
+                       float borderScale = 1.0f);
     // Returns the layout that was drawn (for carets, hit tests).
     TextLayoutResult DrawText(std::string_view text, const PixelRect& rect, const TextStyle& style);
 

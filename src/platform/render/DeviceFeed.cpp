@@ -103,16 +103,12 @@ void DeviceFeed::Feed(std::span<const WindowEvent> events, int screenHeight) {
                 finger_.reset();
                 Release(e.x, e.y, screenHeight);
                 break;
-            case WindowEventType::MouseWheel:
-                Input::FeedScroll(e.dy);
-                break;
+            case WindowEventType::MouseWheel: Input::FeedScroll(e.dy); break;
             case WindowEventType::KeyDown:
             case WindowEventType::KeyUp:
                 if (auto key = EngineKey(e.key)) Input::FeedKey(*key, e.type == WindowEventType::KeyDown, e.repeat);
                 break;
-            case WindowEventType::TextInput:
-                Input::FeedText(e.text);
-                break;
+            case WindowEventType::TextInput: Input::FeedText(e.text); break;
             case WindowEventType::ControllerAdded:
                 if (controller_ < 0) controller_ = e.controllerId;
                 break;
@@ -141,11 +137,8 @@ void DeviceFeed::Feed(std::span<const WindowEvent> events, int screenHeight) {
                     default: break;
                 }
                 break;
-            case WindowEventType::FocusLost:
-                ReleaseAll();
-                break;
-            default:
-                break;
+            case WindowEventType::FocusLost: ReleaseAll(); break;
+            default: break;
         }
     }
 }

@@ -18,7 +18,8 @@ constexpr float TAU = 6.28318530718f;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -38,7 +39,8 @@ FigureMotion FigurePose::MotionOf(std::string_view motionName) {
     if (Has(n, "jump")) {
         // The digit after "jump" picks the variant ("jump1", "Jump 3"); a plain jump is the first.
         for (char c : n)
-            if (c >= '1' && c <= '4') return static_cast<FigureMotion>(static_cast<int>(FigureMotion::Jump1) + (c - '1'));
+            if (c >= '1' && c <= '4')
+                return static_cast<FigureMotion>(static_cast<int>(FigureMotion::Jump1) + (c - '1'));
         return FigureMotion::Jump1;
     }
     if (Has(n, "dead") || Has(n, "death") || Has(n, "die") || Has(n, "caught")) return FigureMotion::Dead;

@@ -28,7 +28,20 @@ class Animator;
 class Transform;
 
 enum class FigureMotion : uint8_t {
-    Idle, Walk, Run, Jump1, Jump2, Jump3, Jump4, Slide, Fall, Dead, Win, Wave, Yes, Dance,
+    Idle,
+    Walk,
+    Run,
+    Jump1,
+    Jump2,
+    Jump3,
+    Jump4,
+    Slide,
+    Fall,
+    Dead,
+    Win,
+    Wave,
+    Yes,
+    Dance,
 };
 
 // Joint turns (Euler degrees, engine order) and the body's lift for one moment of a motion.

@@ -145,8 +145,10 @@ const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
     for (int y = 0; y < surface->h; ++y)
         for (int x = 0; x < surface->w; ++x)
             if (pixels[y * surface->pitch + x * 4 + 3] != 0) {
-                left = std::min(left, x); right = std::max(right, x);
-                top = std::min(top, y); bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
             }
     int atlasX = 0, atlasY = 0;
     int w = right - left + 1, h = bottom - top + 1;
@@ -172,7 +174,8 @@ const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
     TTF_GlyphMetrics32(face, codepoint, &minX, &maxX, &minY, &maxY, &advance);
     AtlasGlyph glyph;
     glyph.page = impl_->pages.back().get();
-    glyph.source = {static_cast<float>(atlasX), static_cast<float>(atlasY), static_cast<float>(w), static_cast<float>(h)};
+    glyph.source = {static_cast<float>(atlasX), static_cast<float>(atlasY), static_cast<float>(w),
+                    static_cast<float>(h)};
     glyph.offsetX = static_cast<float>(std::min(minX, 0) + left);
     glyph.offsetY = static_cast<float>(top - TTF_FontAscent(face));
     glyph.width = static_cast<float>(w);

@@ -22,9 +22,9 @@ class Texture;
 
 struct AtlasGlyph {
     const Texture* page = nullptr;
-    PixelRect source;        // in the page, pixels
-    float offsetX = 0.0f;    // ink box relative to the pen position on the baseline
-    float offsetY = 0.0f;    // (negative: above the baseline)
+    PixelRect source;      // in the page, pixels
+    float offsetX = 0.0f;  // ink box relative to the pen position on the baseline
+    float offsetY = 0.0f;  // (negative: above the baseline)
     float width = 0.0f, height = 0.0f;
 };
 
@@ -41,9 +41,9 @@ public:
     Font& operator=(const Font&) = delete;
 
     static int PixelSize(float size);
-    float Ascent(float size);       // above the baseline, positive
-    float Descent(float size);      // below the baseline, negative
-    float LineHeight(float size);   // baseline to baseline
+    float Ascent(float size);      // above the baseline, positive
+    float Descent(float size);     // below the baseline, negative
+    float LineHeight(float size);  // baseline to baseline
     float Advance(float size, char32_t codepoint);
     float Kerning(float size, char32_t left, char32_t right);
 

@@ -44,7 +44,8 @@ std::unique_ptr<GameLoop> GameLoop::Create(Engine& engine, const GameLoopSetting
     if (!loop->renderer_) return nullptr;
     std::string fontError;
     loop->font_ = settings.fontPath.empty() ? nullptr : Font::Open(settings.fontPath, fontError);
-    if (!loop->font_) Log::Warning("game loop: no UI font ({}); text is not drawn", fontError.empty() ? "none set" : fontError);
+    if (!loop->font_)
+        Log::Warning("game loop: no UI font ({}); text is not drawn", fontError.empty() ? "none set" : fontError);
     loop->drawer_ = std::make_unique<SceneDrawer>(*loop->renderer_);
     loop->drawer_->SetFont(loop->font_.get());
     if (settings.openAudio && !Audio::OpenDevice()) Log::Warning("game loop: no sound device; the game runs silent");
@@ -104,7 +105,8 @@ bool GameLoop::RunFrame(double realDeltaTime) {
 }
 
 void GameLoop::Run() {
-    while (RunFrame()) {}
+    while (RunFrame()) {
+    }
     if (!engine_->quitRequested()) engine_->Quit();
 }
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 // jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <filesystem>
 #include <string>
@@ -24,8 +24,10 @@ DecodedImage Fail(std::string message) {
 
 // Returns an error message, or an empty string when the size is acceptable.
 std::string CheckDimensions(int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0) return "image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
-    if (width > ImageCodec::MAX_DIMENSION || height > ImageCodec::MAX_DIMENSION || width * height > ImageCodec::MAX_PIXELS)
+    if (width <= 0 || height <= 0)
+        return "image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+    if (width > ImageCodec::MAX_DIMENSION || height > ImageCodec::MAX_DIMENSION ||
+        width * height > ImageCodec::MAX_PIXELS)
         return "image is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")";
     return {};
 }
@@ -56,7 +58,8 @@ void JpegErrorExit(j_common_ptr cinfo) {
 // libjpeg only warns when the data stops early and pads the rest of the picture with grey;
 // a cut-off download should be refused, not shown half grey.
 void JpegQuietMessage(j_common_ptr cinfo, int level) {
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrorManager*>(cinfo->err)->truncated = true;
+    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrorManager*>(cinfo->err)->truncated = true;
 }
 
 // A progressive JPEG can ask for thousands of tiny scans and take minutes; real pictures
@@ -136,7 +139,8 @@ DecodedImage ImageCodec::Decode(std::span<const uint8_t> bytes) {
 }
 
 DecodedImage ImageCodec::DecodePng(std::span<const uint8_t> bytes) {
-    if (bytes.size() > MAX_INPUT_BYTES) return Fail("image data is too large (" + std::to_string(bytes.size()) + " bytes)");
+    if (bytes.size() > MAX_INPUT_BYTES)
+        return Fail("image data is too large (" + std::to_string(bytes.size()) + " bytes)");
     png_image png;
     std::memset(&png, 0, sizeof(png));
     png.version = PNG_IMAGE_VERSION;
@@ -163,7 +167,8 @@ DecodedImage ImageCodec::DecodePng(std::span<const uint8_t> bytes) {
 }
 
 DecodedImage ImageCodec::DecodeJpeg(std::span<const uint8_t> bytes) {
-    if (bytes.size() > MAX_INPUT_BYTES) return Fail("image data is too large (" + std::to_string(bytes.size()) + " bytes)");
+    if (bytes.size() > MAX_INPUT_BYTES)
+        return Fail("image data is too large (" + std::to_string(bytes.size()) + " bytes)");
     DecodedImage out;
     if (!DecodeJpegRaw(bytes.data(), bytes.size(), &out.image, &out.error)) {
         out.image = Bitmap();

@@ -51,7 +51,9 @@ Mesh Lathe(const std::vector<ProfilePoint>& profile, int segments, Color color) 
     auto at = [&](const ProfilePoint& p, int i) {
         float angle = TWO_PI * static_cast<float>(i % segments) / static_cast<float>(segments);
         float c = std::cos(angle), s = std::sin(angle);
-        return Vertex{{p.radius * c, p.y, p.radius * s}, glm::normalize(Vector3(p.normal.x * c, p.normal.y, p.normal.x * s)), color};
+        return Vertex{{p.radius * c, p.y, p.radius * s},
+                      glm::normalize(Vector3(p.normal.x * c, p.normal.y, p.normal.x * s)),
+                      color};
     };
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
         const ProfilePoint& upper = profile[k];
@@ -85,7 +87,7 @@ std::vector<ProfilePoint> DomeRows(float radius, float centerY, int rings, bool 
     std::vector<ProfilePoint> rows;
     for (int r = 0; r <= rings; ++r) {
         float t = static_cast<float>(r) / static_cast<float>(rings);
-        float phi = top ? (0.5f * std::numbers::pi_v<float>) * (1.0f - t) : -(0.5f * std::numbers::pi_v<float>) * t;
+        float phi = top ? (0.5f * std::numbers::pi_v<float>)*(1.0f - t) : -(0.5f * std::numbers::pi_v<float>)*t;
         float c = std::cos(phi), s = std::sin(phi);
         if (r == (top ? 0 : rings)) c = 0.0f;
         rows.push_back({radius * c, centerY + radius * s, {c, s}});
@@ -101,7 +103,12 @@ Mesh MeshBuilder::Box(Vector3 size, Color color) {
     const Vector3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     // Each face as normal n with in-face axes u, v where cross(u, v) = n.
     const std::array<std::array<Vector3, 3>, 6> faces = {{
-        {X, Y, Z}, {-X, Z, Y}, {Y, Z, X}, {-Y, X, Z}, {Z, X, Y}, {-Z, Y, X},
+        {X, Y, Z},
+        {-X, Z, Y},
+        {Y, Z, X},
+        {-Y, X, Z},
+        {Z, X, Y},
+        {-Z, Y, X},
     }};
     for (const auto& [n, u, v] : faces) {
         AddFlatQuad(mesh, (n - u - v) * h, (n + u - v) * h, (n + u + v) * h, (n - u + v) * h, color);
@@ -111,8 +118,12 @@ Mesh MeshBuilder::Box(Vector3 size, Color color) {
 
 Mesh MeshBuilder::Cylinder(float radius, float height, int segments, Color color) {
     float t = height * 0.5f;
-    return Lathe({{0, t, {0, 1}}, {radius, t, {0, 1}}, {radius, t, {1, 0}}, {radius, -t, {1, 0}},
-                  {radius, -t, {0, -1}}, {0, -t, {0, -1}}},
+    return Lathe({{0, t, {0, 1}},
+                  {radius, t, {0, 1}},
+                  {radius, t, {1, 0}},
+                  {radius, -t, {1, 0}},
+                  {radius, -t, {0, -1}},
+                  {0, -t, {0, -1}}},
                  segments, color);
 }
 
@@ -151,9 +162,9 @@ Mesh MeshBuilder::Ramp(Vector3 size, Color color) {
     Vector3 a(-h.x, -h.y, -h.z), b(h.x, -h.y, -h.z);  // low front edge
     Vector3 c(-h.x, -h.y, h.z), d(h.x, -h.y, h.z);    // back bottom edge
     Vector3 e(-h.x, h.y, h.z), f(h.x, h.y, h.z);      // back top edge
-    AddFlatQuad(mesh, a, b, d, c, color);  // bottom
-    AddFlatQuad(mesh, c, d, f, e, color);  // back
-    AddFlatQuad(mesh, a, e, f, b, color);  // slope
+    AddFlatQuad(mesh, a, b, d, c, color);             // bottom
+    AddFlatQuad(mesh, c, d, f, e, color);             // back
+    AddFlatQuad(mesh, a, e, f, b, color);             // slope
     AddFlatTriangle(mesh, a, c, e, color);
     AddFlatTriangle(mesh, b, f, d, color);
     return mesh;
@@ -181,12 +192,13 @@ Mesh MeshBuilder::Extrude(std::span<const Vector2> outline, float depth, Color c
 Mesh MeshBuilder::Icosphere(float radius, int subdivisions, Color color) {
     subdivisions = std::clamp(subdivisions, 0, 5);
     const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vector3> points = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                                   {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    std::vector<Vector3> points = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                                   {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     for (Vector3& p : points) p = glm::normalize(p);
-    std::vector<std::array<uint32_t, 3>> faces = {
-        {0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-        {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    std::vector<std::array<uint32_t, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                                  {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                                  {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                                  {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     for (int s = 0; s < subdivisions; ++s) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
         auto midpoint = [&](uint32_t i, uint32_t j) {
@@ -227,7 +239,8 @@ Mesh MeshBuilder::Merge(std::span<const MeshPart> parts) {
             out.position = Vector3(part.transform * Vector4(v.position, 1.0f));
             Vector3 n = normalMatrix * v.normal;
             out.normal = glm::length(n) > 0.0f ? glm::normalize(n) : v.normal;
-            out.color = {v.color.r * part.tint.r, v.color.g * part.tint.g, v.color.b * part.tint.b, v.color.a * part.tint.a};
+            out.color = {v.color.r * part.tint.r, v.color.g * part.tint.g, v.color.b * part.tint.b,
+                         v.color.a * part.tint.a};
             merged.vertices.push_back(out);
         }
         const std::vector<uint32_t>& idx = part.mesh->indices;

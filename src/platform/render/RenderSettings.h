@@ -17,7 +17,7 @@ struct RenderSettings {
     Color ambientColor{0.46f, 0.50f, 0.58f, 1.0f};
     bool fogEnabled = true;
     Color fogColor{0.56f, 0.80f, 0.96f, 1.0f};
-    float fogStart = 60.0f;   // metres from the camera
+    float fogStart = 60.0f;  // metres from the camera
     float fogEnd = 180.0f;
     // The curved world's "_Curvature" and "_Trimming" (see CurvedWorld).
     float curvature = 0.0f;

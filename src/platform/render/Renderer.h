@@ -18,11 +18,11 @@
 //   renderer->EndFrame();
 //   window->SwapBuffers();
 
+#include "platform/render/Billboard.h"
+#include "platform/render/Bitmap.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/Canvas.h"
-#include "platform/render/Bitmap.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/Billboard.h"
 #include "platform/render/RenderSettings.h"
 
 #include <cstdint>

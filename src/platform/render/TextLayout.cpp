@@ -16,20 +16,44 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 char32_t DecodeUtf8(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     uint8_t b0 = byte(i);
-    if (b0 < 0x80) { ++i; return b0; }
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
     int length = 0;
     char32_t cp = 0, minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) { length = 2; cp = b0 & 0x1F; minimum = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { length = 3; cp = b0 & 0x0F; minimum = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { length = 4; cp = b0 & 0x07; minimum = 0x10000; }
-    else { ++i; return REPLACEMENT; }
-    if (i + static_cast<size_t>(length) > text.size()) { ++i; return REPLACEMENT; }
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        cp = b0 & 0x1F;
+        minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        cp = b0 & 0x0F;
+        minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        cp = b0 & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++i;
+        return REPLACEMENT;
+    }
+    if (i + static_cast<size_t>(length) > text.size()) {
+        ++i;
+        return REPLACEMENT;
+    }
     for (int k = 1; k < length; ++k) {
         uint8_t b = byte(i + static_cast<size_t>(k));
-        if ((b & 0xC0) != 0x80) { ++i; return REPLACEMENT; }
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return REPLACEMENT;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return REPLACEMENT; }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return REPLACEMENT;
+    }
     i += static_cast<size_t>(length);
     return cp;
 }
@@ -126,12 +150,14 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextStyle& styl
         if (pen + advance > maxWidth && !IsSpace(token) && !line->items.empty()) {
             // Break after the last space of the line, or before this item when a single
             // word is wider than the rectangle.
-            auto lastSpace = std::find_if(line->items.rbegin(), line->items.rend(), [](const WorkItem& w) { return IsSpace(w.token); });
+            auto lastSpace = std::find_if(line->items.rbegin(), line->items.rend(),
+                                          [](const WorkItem& w) { return IsSpace(w.token); });
             WorkLine next;
             if (lastSpace != line->items.rend()) {
                 auto firstMoved = lastSpace.base();
                 float shift = firstMoved != line->items.end() ? firstMoved->x : pen;
-                for (auto it = firstMoved; it != line->items.end(); ++it) next.items.push_back({it->token, it->x - shift, it->width});
+                for (auto it = firstMoved; it != line->items.end(); ++it)
+                    next.items.push_back({it->token, it->x - shift, it->width});
                 line->items.erase(firstMoved, line->items.end());
                 pen -= shift;
             } else {

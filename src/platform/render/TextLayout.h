@@ -50,9 +50,9 @@ struct TextToken {
 
 struct PlacedItem {
     TextToken token;
-    float x = 0.0f;         // pen position, relative to the rectangle's top-left
+    float x = 0.0f;  // pen position, relative to the rectangle's top-left
     float baseline = 0.0f;
-    float width = 0.0f;     // advance (for a picture: its drawn width)
+    float width = 0.0f;  // advance (for a picture: its drawn width)
     int line = 0;
 };
 

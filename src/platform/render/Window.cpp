@@ -15,7 +15,8 @@ namespace {
 KeyCode TranslateKey(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<KeyCode>('a' + (code - SDLK_a));
     if (code >= SDLK_0 && code <= SDLK_9) return static_cast<KeyCode>('0' + (code - SDLK_0));
-    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::F1) + (code - SDLK_F1));
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::F1) + (code - SDLK_F1));
     switch (code) {
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_TAB: return KeyCode::Tab;
@@ -107,7 +108,6 @@ struct Window::Impl {
         if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SUBSYSTEMS);
     }
-
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -127,7 +127,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     impl->settings = settings;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (settings.offscreen && (!driver || std::strcmp(driver, "offscreen") != 0)) {
-        outError = std::string("offscreen rendering was asked for, but video already runs on ") + (driver ? driver : "nothing");
+        outError = std::string("offscreen rendering was asked for, but video already runs on ") +
+                   (driver ? driver : "nothing");
         return nullptr;
     }
     // A missing controller subsystem (no joystick support on the machine) is no reason to
@@ -151,7 +152,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int width = std::clamp(settings.width, 1, 16384), height = std::clamp(settings.height, 1, 16384);
-    impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    impl->window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!impl->window) {
         outError = std::string("window could not be created: ") + SDL_GetError();
         return nullptr;
@@ -199,7 +201,8 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
                     pixels = drawableSize();
                     points = size();
                     sx = points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-                    sy = points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
+                    sy = points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height)
+                                           : 1.0f;
                     out.type = WindowEventType::Resized;
                     out.width = pixels.width;
                     out.height = pixels.height;
@@ -241,7 +244,7 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 out.type = e.type == SDL_FINGERDOWN ? WindowEventType::FingerDown
-                         : e.type == SDL_FINGERUP   ? WindowEventType::FingerUp
+                           : e.type == SDL_FINGERUP ? WindowEventType::FingerUp
                                                     : WindowEventType::FingerMove;
                 // Touch positions come normalised to the window.
                 out.fingerId = static_cast<int64_t>(e.tfinger.fingerId);
@@ -255,7 +258,8 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
                 out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
                 out.key = TranslateKey(e.key.keysym.sym);
                 out.repeat = e.key.repeat != 0;
-                if (out.type == WindowEventType::KeyDown && out.key == KeyCode::F11 && !out.repeat && w.settings.fullscreenOnF11)
+                if (out.type == WindowEventType::KeyDown && out.key == KeyCode::F11 && !out.repeat &&
+                    w.settings.fullscreenOnF11)
                     ToggleFullscreen();
                 break;
             case SDL_TEXTINPUT:
@@ -287,7 +291,8 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown : WindowEventType::ControllerButtonUp;
+                out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
+                                                              : WindowEventType::ControllerButtonUp;
                 out.controllerId = e.cbutton.which;
                 out.controllerButton = TranslateControllerButton(e.cbutton.button);
                 if (out.controllerButton == ControllerButton::None) continue;
@@ -299,8 +304,7 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
                 out.value = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
                 if (out.controllerAxis == ControllerAxis::None) continue;
                 break;
-            default:
-                continue;
+            default: continue;
         }
         outEvents.push_back(std::move(out));
     }
@@ -323,7 +327,9 @@ bool Window::SetVsync(bool on) {
 
 bool Window::vsync() const { return impl_->vsync; }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
-void Window::SetSize(int width, int height) { SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1)); }
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+}
 
 PixelSize Window::size() const {
     PixelSize s;

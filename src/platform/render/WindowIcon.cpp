@@ -33,14 +33,18 @@ Bitmap WindowIcon::Generate(int size) {
             float horizon = 0.70f + 0.9f * (x - 0.5f) * (x - 0.5f);
             if (y > horizon) {
                 float depth = std::min((y - horizon) * 3.0f, 1.0f);
-                r = Blend(0.30f, 0.12f, depth); g = Blend(0.78f, 0.50f, depth); b = Blend(0.32f, 0.22f, depth);
+                r = Blend(0.30f, 0.12f, depth);
+                g = Blend(0.78f, 0.50f, depth);
+                b = Blend(0.32f, 0.22f, depth);
             }
             // The chevron: two thick strokes meeting at the top centre.
             float cx = std::fabs(x - 0.5f);
             float stroke = std::fabs((y - 0.28f) - cx * 1.1f);
             if (stroke < 0.075f && cx < 0.27f && y < 0.72f) {
                 float edge = std::clamp((0.075f - stroke) * s * 0.5f, 0.0f, 1.0f);
-                r = Blend(r, 1.0f, edge); g = Blend(g, 1.0f, edge); b = Blend(b, 1.0f, edge);
+                r = Blend(r, 1.0f, edge);
+                g = Blend(g, 1.0f, edge);
+                b = Blend(b, 1.0f, edge);
             }
             icon.SetPixel(px, py, {Channel(r), Channel(g), Channel(b), Channel(alpha)});
         }

@@ -99,26 +99,29 @@ TEST_P(ConditionTest, TransitionFollowsCondition) {
         case AnimatorControllerParameterType::BOOL: a->SetBool("p", k.value != 0.0f); break;
         case AnimatorControllerParameterType::FLOAT: a->SetFloat("p", k.value); break;
         case AnimatorControllerParameterType::INT: a->SetInteger("p", static_cast<int>(k.value)); break;
-        case AnimatorControllerParameterType::TRIGGER: if (k.value != 0.0f) a->SetTrigger("p"); break;
+        case AnimatorControllerParameterType::TRIGGER:
+            if (k.value != 0.0f) a->SetTrigger("p");
+            break;
     }
     Step();
     EXPECT_EQ(a->currentStateName(), k.fires ? "B" : "A") << k.what;
 }
 
 using T = AnimatorControllerParameterType;
-INSTANTIATE_TEST_SUITE_P(Modes, ConditionTest, ::testing::Values(
-    ConditionCase{"bool true", T::BOOL, Mode::IF, 0, 1, true},
-    ConditionCase{"bool stays false", T::BOOL, Mode::IF, 0, 0, false},
-    ConditionCase{"bool cleared", T::BOOL, Mode::IF_NOT, 0, 0, true},
-    ConditionCase{"float above", T::FLOAT, Mode::GREATER, 0.5f, 0.6f, true},
-    ConditionCase{"float equal is not above", T::FLOAT, Mode::GREATER, 0.5f, 0.5f, false},
-    ConditionCase{"float below", T::FLOAT, Mode::LESS, -0.1f, -0.2f, true},
-    ConditionCase{"int equal", T::INT, Mode::EQUALS, 3, 3, true},
-    ConditionCase{"int not equal", T::INT, Mode::EQUALS, 3, 2, false},
-    ConditionCase{"int differs", T::INT, Mode::NOT_EQUAL, 0, 1, true},
-    ConditionCase{"int above", T::INT, Mode::GREATER, 2, 3, true},
-    ConditionCase{"trigger set", T::TRIGGER, Mode::IF, 0, 1, true},
-    ConditionCase{"trigger not set", T::TRIGGER, Mode::IF, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Modes, ConditionTest,
+                         ::testing::Values(ConditionCase{"bool true", T::BOOL, Mode::IF, 0, 1, true},
+                                           ConditionCase{"bool stays false", T::BOOL, Mode::IF, 0, 0, false},
+                                           ConditionCase{"bool cleared", T::BOOL, Mode::IF_NOT, 0, 0, true},
+                                           ConditionCase{"float above", T::FLOAT, Mode::GREATER, 0.5f, 0.6f, true},
+                                           ConditionCase{"float equal is not above", T::FLOAT, Mode::GREATER, 0.5f,
+                                                         0.5f, false},
+                                           ConditionCase{"float below", T::FLOAT, Mode::LESS, -0.1f, -0.2f, true},
+                                           ConditionCase{"int equal", T::INT, Mode::EQUALS, 3, 3, true},
+                                           ConditionCase{"int not equal", T::INT, Mode::EQUALS, 3, 2, false},
+                                           ConditionCase{"int differs", T::INT, Mode::NOT_EQUAL, 0, 1, true},
+                                           ConditionCase{"int above", T::INT, Mode::GREATER, 2, 3, true},
+                                           ConditionCase{"trigger set", T::TRIGGER, Mode::IF, 0, 1, true},
+                                           ConditionCase{"trigger not set", T::TRIGGER, Mode::IF, 0, 0, false}));
 
 TEST_F(AnimatorTest, ExitTimeWaitsForTheStateToPlayThrough) {
     auto c = std::make_shared<AnimatorController>();
@@ -138,7 +141,7 @@ TEST_F(AnimatorTest, ExitTimeWaitsForTheStateToPlayThrough) {
     Step(7);
     EXPECT_EQ(a->currentStateName(), "Run");
     EXPECT_NEAR(a->normalizedTime(), 1.4f, 1e-4f);
-    Step();   // 1.5: the next pass's exit point
+    Step();  // 1.5: the next pass's exit point
     EXPECT_EQ(a->currentStateName(), "Land");
 }
 
@@ -289,7 +292,7 @@ TEST_F(AnimatorTest, FaultyTransitionsAreReportedAndTheRestRuns) {
     c->AddTransition("A", "Nowhere").When("b");
     c->AddTransition("A", "B").When("missing");
     c->AddTransition("A", "B").When("f", Mode::IF);  // a float cannot be tested as true/false
-    c->AddTransition("A", "B");                       // neither a condition nor an exit time
+    c->AddTransition("A", "B");                      // neither a condition nor an exit time
     c->AddTransition("A", "B").When("b");
     LogCapture capture;
     auto* a = Make(c);

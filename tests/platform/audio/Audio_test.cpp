@@ -33,7 +33,14 @@ protected:
 };
 
 TEST(AudioClipTest, FromSamplesChecksItsInput) {
-    struct Case { const char* what; size_t samples; int rate; int channels; bool ok; float length; };
+    struct Case {
+        const char* what;
+        size_t samples;
+        int rate;
+        int channels;
+        bool ok;
+        float length;
+    };
     const Case cases[] = {
         {"mono second", 22050, 22050, 1, true, 1.0f},
         {"stereo half second", 22050, 22050, 2, true, 0.5f},
@@ -61,7 +68,11 @@ TEST(AudioClipTest, FromSamplesChecksItsInput) {
 }
 
 TEST(AudioMixerTest, GainAlongTheGroupChain) {
-    struct Case { float master, music, sfx; float musicGain, sfxGain; const char* what; };
+    struct Case {
+        float master, music, sfx;
+        float musicGain, sfxGain;
+        const char* what;
+    };
     const Case cases[] = {
         {0, 0, 0, 1.0f, 1.0f, "all at 0 dB pass the sound unchanged"},
         {0, -80, 0, 0.0f, 1.0f, "music at -80 dB is silent, effects are not"},
@@ -98,10 +109,10 @@ TEST(AudioMixerTest, UnknownParameterIsReportedAndChangesNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "SfxVol"));
     ASSERT_TRUE(mixer->GetFloat("SFXVol", db));
     EXPECT_FLOAT_EQ(db, -10.0f);
-    EXPECT_FALSE(mixer->ExposeVolume("SFXVol", mixer->master()));      // name taken
-    EXPECT_EQ(mixer->AddGroup("Music"), nullptr);                       // group name taken
+    EXPECT_FALSE(mixer->ExposeVolume("SFXVol", mixer->master()));  // name taken
+    EXPECT_EQ(mixer->AddGroup("Music"), nullptr);                  // group name taken
     auto other = AudioMixer::CreateDefault();
-    EXPECT_EQ(mixer->AddGroup("Voices", other->master()), nullptr);    // another mixer's parent
+    EXPECT_EQ(mixer->AddGroup("Voices", other->master()), nullptr);  // another mixer's parent
 }
 
 TEST_F(AudioTest, ClipEndsAfterItsLengthOfRealTime) {
@@ -112,7 +123,7 @@ TEST_F(AudioTest, ClipEndsAfterItsLengthOfRealTime) {
     Step(9);                      // 0.45 s
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.45f, 1e-3f);
-    Step(1);                      // 0.50 s
+    Step(1);  // 0.50 s
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(Audio::playingVoiceCount(), 0);
 }
@@ -192,14 +203,18 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabled) {
 // The mixing itself: a 0.5 level tone through the chain, as the device callback hears it.
 TEST_F(AudioTest, MixAppliesVolumeMuteAndGroupGain) {
     auto mixer = AudioMixer::CreateDefault();
-    struct Case { float volume; bool mute; float sfxDb; float masterDb; float heard; const char* what; };
+    struct Case {
+        float volume;
+        bool mute;
+        float sfxDb;
+        float masterDb;
+        float heard;
+        const char* what;
+    };
     const Case cases[] = {
-        {1.0f, false, 0, 0, 0.5f, "0 dB everywhere"},
-        {0.5f, false, 0, 0, 0.25f, "source volume"},
-        {1.0f, true, 0, 0, 0.0f, "muted source"},
-        {1.0f, false, -80, 0, 0.0f, "effects group at -80 dB"},
-        {1.0f, false, 0, -80, 0.0f, "master at -80 dB"},
-        {1.0f, false, -6.0206f, 0, 0.25f, "-6 dB halves"},
+        {1.0f, false, 0, 0, 0.5f, "0 dB everywhere"},    {0.5f, false, 0, 0, 0.25f, "source volume"},
+        {1.0f, true, 0, 0, 0.0f, "muted source"},        {1.0f, false, -80, 0, 0.0f, "effects group at -80 dB"},
+        {1.0f, false, 0, -80, 0.0f, "master at -80 dB"}, {1.0f, false, -6.0206f, 0, 0.25f, "-6 dB halves"},
     };
     for (const Case& c : cases) {
         auto* s = MakeSource(Tone(1.0f));
@@ -269,8 +284,10 @@ TEST_F(AudioTest, DiskDeviceHearsTheMixThroughTheChain) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     const bool opened = Audio::OpenDevice({.frequency = 44100, .bufferFrames = 512});
-    if (restore.empty()) ::unsetenv("SDL_AUDIODRIVER");
-    else ::setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    if (restore.empty())
+        ::unsetenv("SDL_AUDIODRIVER");
+    else
+        ::setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     ASSERT_TRUE(opened);
     ASSERT_EQ(Audio::deviceDriver(), "disk");
     const int rate = Audio::deviceFrequency();

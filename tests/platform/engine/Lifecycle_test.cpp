@@ -57,10 +57,9 @@ TEST_F(LifecycleTest, FrameHooksRunInPhaseOrderAndCreationOrder) {
         Make("second");
     });
     Step();
-    EXPECT_THAT(journal.lines,
-                ElementsAre("first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable", "first.Start",
-                            "second.Start", "first.FixedUpdate", "second.FixedUpdate", "first.Update", "second.Update",
-                            "first.LateUpdate", "second.LateUpdate"));
+    EXPECT_THAT(journal.lines, ElementsAre("first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable",
+                                           "first.Start", "second.Start", "first.FixedUpdate", "second.FixedUpdate",
+                                           "first.Update", "second.Update", "first.LateUpdate", "second.LateUpdate"));
 }
 
 class Spawner : public Component {
@@ -171,7 +170,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     // The victim lives out the frame it was destroyed in, then its whole tree goes.
     EXPECT_TRUE(ref.get() == nullptr);
     EXPECT_THAT(journal.Of("victim"), ElementsAre("FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"));
-    EXPECT_THAT(journal.Of("victimChild"), ElementsAre("FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"));
+    EXPECT_THAT(journal.Of("victimChild"),
+                ElementsAre("FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"));
     EXPECT_FALSE(ref);
     EXPECT_EQ(GameObject::Find("victimChild"), nullptr);
 }

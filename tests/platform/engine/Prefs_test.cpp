@@ -37,7 +37,7 @@ TEST_F(PrefsTest, AbsentKeysReadAsDefaultsAndValuesSurviveARestart) {
 
 TEST_F(PrefsTest, StoreIsReadableByItsOwnerOnly) {
     Prefs::SetString("PlayFabIdPassGuid", "secret");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dataDir() + "/prefs.db").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
 }

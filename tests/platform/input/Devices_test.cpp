@@ -42,7 +42,10 @@ TEST_F(DevicesTest, KeysLatchOncePerFrame) {
 }
 
 TEST_F(DevicesTest, GamepadClampsAxesAndReleasesOnUnplug) {
-    struct Case { float fed; float read; };
+    struct Case {
+        float fed;
+        float read;
+    };
     const Case cases[] = {{0.5f, 0.5f}, {3.0f, 1.0f}, {-7.0f, -1.0f}, {NAN, 0.0f}};
     for (const Case& c : cases) {
         Input::FeedGamepadAxis(GamepadAxis::RightY, c.fed);

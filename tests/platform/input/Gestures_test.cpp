@@ -1,7 +1,7 @@
 // The gesture source: swipes and taps from pointer drags at the distance and time limits,
 // from keys and from the gamepad, one event per physical gesture.
-#include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Gestures.h"
+#include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/PointerHandler.h"
@@ -40,7 +40,9 @@ protected:
         Gestures::onTap.AddListener([this] { heard.push_back("tap"); });
         Gestures::onDoubleTap.AddListener([this] { heard.push_back("double"); });
         Gestures::onSwipe.AddListener([this](SwipeDirection d, GestureSource s) {
-            sources.push_back(std::string(Name(d)) + (s == GestureSource::Pointer ? "/pointer" : s == GestureSource::Keyboard ? "/keys" : "/pad"));
+            sources.push_back(std::string(Name(d)) + (s == GestureSource::Pointer    ? "/pointer"
+                                                      : s == GestureSource::Keyboard ? "/keys"
+                                                                                     : "/pad"));
         });
     }
     void TearDown() override {
@@ -64,7 +66,12 @@ protected:
 
 TEST_F(GestureTest, PointerDragsAtTheLimits) {
     const Vector2 o{500, 250};
-    struct Case { Vector2 delta; int frames; std::vector<std::string> expected; const char* what; };
+    struct Case {
+        Vector2 delta;
+        int frames;
+        std::vector<std::string> expected;
+        const char* what;
+    };
     const std::vector<Case> cases = {
         {{41, 0}, 2, {"right"}, "just over the distance"},
         {{39, 0}, 2, {}, "just under the distance (and too far for a tap)"},
@@ -87,17 +94,17 @@ TEST_F(GestureTest, PointerDragsAtTheLimits) {
 
 TEST_F(GestureTest, TapsAndDoubleTaps) {
     const Vector2 at{300, 300};
-    Drag(at, at, 1);                 // tap
+    Drag(at, at, 1);  // tap
     Step(2);
     Drag(at + Vector2{5, 0}, at + Vector2{5, 0}, 1);  // within 0.3 s: double
     Step(20);
-    Drag(at, at, 1);                 // a new single tap
+    Drag(at, at, 1);  // a new single tap
     Step(20);
-    PointerDown(at);                 // held too long for a tap
+    PointerDown(at);  // held too long for a tap
     Step(8);
     PointerUp();
     Step(20);
-    Input::FeedPrimaryTap(at);       // pressed and let go between two frames
+    Input::FeedPrimaryTap(at);  // pressed and let go between two frames
     Step(3);
     EXPECT_THAT(heard, ElementsAre("tap", "double", "tap", "tap"));
 }
@@ -110,10 +117,13 @@ TEST_F(GestureTest, SwipesWorkWhileTimeStandsStill) {
 }
 
 TEST_F(GestureTest, KeysRaiseOneEventPerPress) {
-    struct Case { Key key; const char* expected; };
+    struct Case {
+        Key key;
+        const char* expected;
+    };
     const Case cases[] = {
-        {Key::Up, "up"}, {Key::W, "up"}, {Key::Down, "down"}, {Key::S, "down"}, {Key::Left, "left"},
-        {Key::A, "left"}, {Key::Right, "right"}, {Key::D, "right"}, {Key::Space, "tap"}, {Key::Return, "tap"},
+        {Key::Up, "up"},  {Key::W, "up"},        {Key::Down, "down"}, {Key::S, "down"},    {Key::Left, "left"},
+        {Key::A, "left"}, {Key::Right, "right"}, {Key::D, "right"},   {Key::Space, "tap"}, {Key::Return, "tap"},
     };
     for (const Case& c : cases) {
         heard.clear();
@@ -192,16 +202,16 @@ TEST_F(GestureTest, GamepadDpadAndStickWithDeadZoneAndRearm) {
     EXPECT_THAT(heard, ElementsAre("left"));
 
     heard.clear();
-    stick(0.0f, 0.8f);   // pushed up and held: one swipe
+    stick(0.0f, 0.8f);  // pushed up and held: one swipe
     Step(5);
-    stick(0.0f, 0.4f);   // eased back, still outside the dead zone
+    stick(0.0f, 0.4f);  // eased back, still outside the dead zone
     Step();
     stick(0.0f, 0.9f);
     Step();
     EXPECT_THAT(heard, ElementsAre("up"));
-    stick(0.0f, 0.1f);   // back inside: re-armed
+    stick(0.0f, 0.1f);  // back inside: re-armed
     Step();
-    stick(-0.7f, -0.6f); // the larger component decides
+    stick(-0.7f, -0.6f);  // the larger component decides
     Step();
     stick(0.0f, 0.0f);
     Step();

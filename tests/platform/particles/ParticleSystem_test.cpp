@@ -26,7 +26,15 @@ protected:
 };
 
 TEST_F(ParticleTest, EmitsAtRateAndInBursts) {
-    struct Case { float rate; std::vector<ParticleBurst> bursts; float duration; bool looping; int frames; int expected; const char* what; };
+    struct Case {
+        float rate;
+        std::vector<ParticleBurst> bursts;
+        float duration;
+        bool looping;
+        int frames;
+        int expected;
+        const char* what;
+    };
     const std::vector<Case> cases = {
         {10.0f, {}, 5.0f, true, 10, 10, "10 per second for 1 s"},
         {25.0f, {}, 5.0f, true, 20, 50, "25 per second for 2 s"},

@@ -45,7 +45,7 @@ protected:
 struct LandingCase {
     const char* what;
     ColliderShape shape;
-    float restingY;   // the object's origin once it rests on the ground's top at y = 0.5
+    float restingY;  // the object's origin once it rests on the ground's top at y = 0.5
 };
 
 class LandingTest : public PhysicsTest, public ::testing::WithParamInterface<LandingCase> {};
@@ -60,7 +60,7 @@ TEST_P(LandingTest, BodyLandsOnBoxAndRests) {
         auto* cap = go->AddComponent<CapsuleCollider>();
         cap->SetRadius(0.3f);
         cap->SetHeight(1.8f);
-        cap->SetCenter({0, 0.9f, 0});   // feet at the origin
+        cap->SetCenter({0, 0.9f, 0});  // feet at the origin
     } else if (c.shape == ColliderShape::SPHERE) {
         go->AddComponent<SphereCollider>()->SetRadius(0.5f);
     } else {
@@ -69,14 +69,14 @@ TEST_P(LandingTest, BodyLandsOnBoxAndRests) {
     auto* body = go->AddComponent<Rigidbody>();
     body->constraints = RigidbodyConstraints::FREEZE_ROTATION;
 
-    Steps(25);   // half a second: still falling
+    Steps(25);  // half a second: still falling
     EXPECT_GT(go->transform()->position().y, c.restingY + 0.3f) << c.what;
     EXPECT_LT(body->velocity().y, -2.0f) << c.what;
     Steps(150);
     EXPECT_NEAR(go->transform()->position().y, c.restingY, 0.03f) << c.what;
     EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 0.05f) << c.what;
     EXPECT_NEAR(go->transform()->position().x, 0.0f, 1e-3f) << c.what;
-    Steps(200);   // resting bodies go to sleep and stay put
+    Steps(200);  // resting bodies go to sleep and stay put
     EXPECT_TRUE(body->IsSleeping()) << c.what;
     EXPECT_NEAR(go->transform()->position().y, c.restingY, 0.03f) << c.what;
 }
@@ -93,7 +93,7 @@ TEST_F(PhysicsTest, VelocityConstraintsAndGravity) {
         RigidbodyConstraints constraints;
         bool useGravity;
         Vector3 velocity;
-        Vector3 expectedMove;   // after one second, no ground
+        Vector3 expectedMove;  // after one second, no ground
     };
     const Case cases[] = {
         // 50 steps of semi-implicit Euler: -g dt^2 n (n + 1) / 2
@@ -113,7 +113,7 @@ TEST_F(PhysicsTest, VelocityConstraintsAndGravity) {
         rb->useGravity = c.useGravity;
         rb->angularDrag = 0.0f;
         rb->SetVelocity({7, 7, 7});
-        rb->SetVelocity(c.velocity);   // replaces, does not add
+        rb->SetVelocity(c.velocity);  // replaces, does not add
         made.emplace_back(go, rb);
     }
     Steps(50);
@@ -138,7 +138,7 @@ TEST_F(PhysicsTest, ForceModes) {
         ForceMode mode;
         float amount;
         float mass;
-        float expected;   // metres per second along x
+        float expected;  // metres per second along x
     };
     const Case cases[] = {
         {"force: F dt / m", ForceMode::FORCE, 100.0f, 2.0f, 1.0f},
@@ -154,7 +154,7 @@ TEST_F(PhysicsTest, ForceModes) {
         auto* rb = go->AddComponent<Rigidbody>();
         rb->useGravity = false;
         rb->mass = c.mass;
-        Steps(1);   // the mass is applied
+        Steps(1);  // the mass is applied
         rb->AddForce({c.amount, 0, 0}, c.mode);
         Steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << c.what;
@@ -183,7 +183,7 @@ TEST_F(PhysicsTest, KinematicMadeDynamicFalls) {
     go->AddComponent<BoxCollider>();
     auto* rb = go->AddComponent<Rigidbody>();
     rb->isKinematic = true;
-    rb->SetVelocity({0, 10, 0});   // ignored: kinematic bodies move by transform
+    rb->SetVelocity({0, 10, 0});  // ignored: kinematic bodies move by transform
     Steps(20);
     EXPECT_EQ(go->transform()->position(), Vector3(0, 5, 0));
     rb->isKinematic = false;
@@ -207,7 +207,7 @@ TEST_F(PhysicsTest, MovePositionForBothKinds) {
         Steps(1);
         rb->MovePosition({2, 3, 4});
         EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 0)) << "not before the step";
-        EXPECT_FALSE(Physics::CheckSphere({9, 9, 9}, 0.1f));   // a query in between changes nothing
+        EXPECT_FALSE(Physics::CheckSphere({9, 9, 9}, 0.1f));  // a query in between changes nothing
         Steps(1);
         EXPECT_NEAR(glm::length(go->transform()->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;
         EXPECT_NEAR(glm::length(rb->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;
@@ -262,7 +262,7 @@ TEST_P(TriggerPairTest, MovedBoxPassesThroughGate) {
     for (int i = 0; i < 80; ++i) {
         mover->transform()->Translate({0.1f, 0, 0});
         Steps(1);
-        if (i == 40) gateAt.push_back(gateLog->events);   // mover at x = 0.1: inside
+        if (i == 40) gateAt.push_back(gateLog->events);  // mover at x = 0.1: inside
     }
     if (c.reports) {
         EXPECT_EQ(gateLog->events, (Events{"enter Mover", "exit Mover"})) << c.what;
@@ -295,7 +295,7 @@ TEST_F(PhysicsTest, ChildColliderReportsToBodyObject) {
     GameObject* coin = Box("Coin", {0, 0, 0}, {1, 1, 1}, true);
     auto* coinLog = coin->AddComponent<Recorder>();
     rb->SetVelocity({0, 0, 5});
-    Steps(100);   // 10 m: through the coin
+    Steps(100);  // 10 m: through the coin
     EXPECT_EQ(runnerLog->events, (Events{"enter Coin", "exit Coin"}));
     EXPECT_EQ(feetLog->events, (Events{"enter Coin", "exit Coin"}));
     EXPECT_EQ(coinLog->events, (Events{"enter Feet", "exit Feet"}));
@@ -332,7 +332,7 @@ TEST_F(PhysicsTest, RemovedBodyHandsItsCollidersOn) {
     auto* modelCollider = model->GetComponent<BoxCollider>();
     EXPECT_EQ(modelCollider->attachedRigidbody(), modelBody);
     Steps(1);
-    DestroyImmediate(modelBody);   // the character copy loses its own body
+    DestroyImmediate(modelBody);  // the character copy loses its own body
     EXPECT_EQ(modelCollider->attachedRigidbody(), runnerBody);
     GameObject* coin = Box("Coin", {0, 0, 3}, {1, 1, 1}, true);
     auto* coinLog = coin->AddComponent<Recorder>();
@@ -341,7 +341,7 @@ TEST_F(PhysicsTest, RemovedBodyHandsItsCollidersOn) {
         Steps(1);
     }
     EXPECT_EQ(coinLog->events, (Events{"enter Model"})) << "the model moves with the runner's body";
-    DestroyImmediate(runnerBody);   // now nothing has a body: the pair no longer qualifies
+    DestroyImmediate(runnerBody);  // now nothing has a body: the pair no longer qualifies
     Steps(1);
     EXPECT_EQ(coinLog->events, (Events{"enter Model", "exit Model"}));
     // Re-parenting under a body attaches the collider to it.
@@ -394,7 +394,7 @@ TEST_F(PhysicsTest, CapsuleHeightAndCentreChangeWhatItTouches) {
     cap->SetTrigger(true);
     runner->AddComponent<Rigidbody>()->isKinematic = true;
     auto* log = runner->AddComponent<Recorder>();
-    GameObject* bar = Box("Bar", {0, 1.5f, 0}, {3, 0.4f, 0.5f});   // bottom at 1.3
+    GameObject* bar = Box("Bar", {0, 1.5f, 0}, {3, 0.4f, 0.5f});  // bottom at 1.3
     bar->layer = 3;
 
     Steps(2);
@@ -426,8 +426,14 @@ TEST_F(PhysicsTest, CapsuleHeightAndCentreChangeWhatItTouches) {
 // Leaving the world ends the pair at once: the side that stays hears one exit, the side that
 // leaves hears nothing; coming back while overlapping enters again after the next step.
 TEST_F(PhysicsTest, LeavingTheWorldEndsPairsForTheSideThatStays) {
-    enum class How { DEACTIVATE_GATE, DESTROY_GATE, DISABLE_GATE_COLLIDER, DEACTIVATE_MOVER, DESTROY_MOVER,
-                     DESTROY_IMMEDIATE_GATE };
+    enum class How {
+        DEACTIVATE_GATE,
+        DESTROY_GATE,
+        DISABLE_GATE_COLLIDER,
+        DEACTIVATE_MOVER,
+        DESTROY_MOVER,
+        DESTROY_IMMEDIATE_GATE
+    };
     struct Case {
         const char* what;
         How how;
@@ -464,7 +470,7 @@ TEST_F(PhysicsTest, LeavingTheWorldEndsPairsForTheSideThatStays) {
             case How::DESTROY_IMMEDIATE_GATE: DestroyImmediate(leaving); break;
             case How::DISABLE_GATE_COLLIDER: gate->GetComponent<BoxCollider>()->SetEnabled(false); break;
         }
-        if (c.how == How::DESTROY_GATE || c.how == How::DESTROY_MOVER) Steps(1);   // freed at the frame's end
+        if (c.how == How::DESTROY_GATE || c.how == How::DESTROY_MOVER) Steps(1);  // freed at the frame's end
         EXPECT_EQ(stays->events.back(), expectedExit) << c.what;
         EXPECT_EQ(std::count(stays->events.begin(), stays->events.end(), expectedExit), 1) << c.what;
         Steps(3);
@@ -521,7 +527,7 @@ TEST_F(PhysicsTest, HooksMayChangeTheWorldWhileEventsAreDelivered) {
         void OnTriggerEnter(Collider& other) override {
             ++eaten;
             DestroyImmediate(other.gameObject());
-            Box("Spawned", {0, 0, 0}, {1, 1, 1}, true);   // joins at the next step
+            Box("Spawned", {0, 0, 0}, {1, 1, 1}, true);  // joins at the next step
         }
     };
     GameObject* eater = Box("Eater", {0, 0, 0}, {3, 3, 3});
@@ -548,7 +554,7 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
     EXPECT_EQ(LayerMask::GetMask({"Ground", "Default", "Nowhere"}), (1u << 8) | 1u);
     EXPECT_TRUE(capture.Contains(LogLevel::WARNING, "Nowhere"));
     EXPECT_FALSE(LayerMask::SetLayerName(32, "Beyond"));
-    EXPECT_TRUE(LayerMask::SetLayerName(10, "Ground"));   // a name names one layer
+    EXPECT_TRUE(LayerMask::SetLayerName(10, "Ground"));  // a name names one layer
     EXPECT_EQ(LayerMask::NameToLayer("Ground"), 10);
     EXPECT_EQ(LayerMask::LayerToName(8), "");
 }
@@ -562,7 +568,7 @@ TEST_F(PhysicsTest, OverlapSphereFindsOnlyMaskedLayers) {
     GameObject* player = Box("Player", {0, 0.5f, 0}, {1, 1, 1}, true);
     player->layer = 9;
     player->AddComponent<Rigidbody>()->isKinematic = true;
-    GameObject* decor = Box("Decor", {0.5f, 0, 0}, {0.2f, 0.2f, 0.2f});   // Default
+    GameObject* decor = Box("Decor", {0.5f, 0, 0}, {0.2f, 0.2f, 0.2f});  // Default
     GameObject* far = Box("Far", {5, -0.5f, 5}, {1, 1, 1});
     far->layer = 8;
 

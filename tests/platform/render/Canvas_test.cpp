@@ -106,7 +106,9 @@ TEST_F(CanvasTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     EXPECT_EQ(frame.Pixel(160, 90), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(frame.Pixel(99, 49), (Rgba8{0, 0, 0, 255}));
     // A panel smaller than its borders shrinks them instead of turning inside out.
-    Bitmap small = Draw([&] { ui().DrawNineSlice({10, 10, 10, 10}, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f); });
+    Bitmap small = Draw([&] {
+        ui().DrawNineSlice({10, 10, 10, 10}, texture.get(), {1, 1, 1, 1}, {1, 1, 1, 1}, 10.0f);
+    });
     EXPECT_EQ(small.Pixel(12, 12), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(small.Pixel(17, 17), (Rgba8{255, 0, 0, 255}));
 }

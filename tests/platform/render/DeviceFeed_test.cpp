@@ -1,9 +1,9 @@
 // DeviceFeed: window events reach the engine's pointer, keyboard and gamepad as the game reads
 // them, with the pointer's origin at the lower-left.
+#include "platform/render/DeviceFeed.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
-#include "platform/render/DeviceFeed.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,12 @@ TEST_F(DeviceFeedTest, KeysAndPadReachTheirLatches) {
     EXPECT_TRUE(Input::GetKeyDown(Key::Return));
     EXPECT_TRUE(Input::GetKeyDown(Key::W));
 
-    WindowEvent start{.type = WindowEventType::ControllerButtonDown, .controllerId = 3, .controllerButton = ControllerButton::Start};
-    WindowEvent stick{.type = WindowEventType::ControllerAxis, .controllerId = 3, .controllerAxis = ControllerAxis::LeftY, .value = 0.8f};
+    WindowEvent start{
+        .type = WindowEventType::ControllerButtonDown, .controllerId = 3, .controllerButton = ControllerButton::Start};
+    WindowEvent stick{.type = WindowEventType::ControllerAxis,
+                      .controllerId = 3,
+                      .controllerAxis = ControllerAxis::LeftY,
+                      .value = 0.8f};
     Feed({start, stick});
     EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::Start));
     EXPECT_FLOAT_EQ(Input::gamepadAxis(GamepadAxis::LeftY), -0.8f) << "the platform's downward stick y is flipped";

@@ -1,8 +1,8 @@
 // FigurePose: which motion a state shows, the shape of the motions, and a figure posed from a
 // running animator.
+#include "platform/render/FigurePose.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
-#include "platform/render/FigurePose.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,14 @@ namespace {
 
 TEST(FigurePoseMotionTest, StateNamesPickTheirMotion) {
     const std::pair<const char*, FigureMotion> cases[] = {
-        {"Run", FigureMotion::Run},       {"Walking", FigureMotion::Walk},  {"Jump", FigureMotion::Jump1},
-        {"jump2", FigureMotion::Jump2},   {"Jump 3", FigureMotion::Jump3},  {"JUMP4", FigureMotion::Jump4},
-        {"Slide", FigureMotion::Slide},   {"Falling", FigureMotion::Fall},  {"Death", FigureMotion::Dead},
-        {"IsDead", FigureMotion::Dead},   {"Win", FigureMotion::Win},       {"Wave", FigureMotion::Wave},
-        {"Yes", FigureMotion::Yes},       {"Dance", FigureMotion::Dance},   {"Idle", FigureMotion::Idle},
-        {"Something Else", FigureMotion::Idle},
+        {"Run", FigureMotion::Run},      {"Walking", FigureMotion::Walk},
+        {"Jump", FigureMotion::Jump1},   {"jump2", FigureMotion::Jump2},
+        {"Jump 3", FigureMotion::Jump3}, {"JUMP4", FigureMotion::Jump4},
+        {"Slide", FigureMotion::Slide},  {"Falling", FigureMotion::Fall},
+        {"Death", FigureMotion::Dead},   {"IsDead", FigureMotion::Dead},
+        {"Win", FigureMotion::Win},      {"Wave", FigureMotion::Wave},
+        {"Yes", FigureMotion::Yes},      {"Dance", FigureMotion::Dance},
+        {"Idle", FigureMotion::Idle},    {"Something Else", FigureMotion::Idle},
     };
     for (const auto& [name, motion] : cases) EXPECT_EQ(FigurePose::MotionOf(name), motion) << name;
 }

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         std::string err;
-        loop = GameLoop::Create(engine(), {.window = {.title = "Dronvik test", .width = 320, .height = 240, .vsync = false}}, err);
+        loop = GameLoop::Create(
+            engine(), {.window = {.title = "Dronvik test", .width = 320, .height = 240, .vsync = false}}, err);
         ASSERT_TRUE(loop) << err;
         auto* look = GameObject::Create("Look")->AddComponent<SceneLighting>();
         look->skyColor = {0, 0, 0, 1};

@@ -21,8 +21,7 @@ using Bytes = std::vector<uint8_t>;
 Bitmap Checker(int w, int h) {
     Bitmap img(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.SetPixel(x, y, (x + y) % 2 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 128});
+        for (int x = 0; x < w; ++x) img.SetPixel(x, y, (x + y) % 2 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 128});
     return img;
 }
 
@@ -35,10 +34,12 @@ Bytes Png(const Bitmap& img) {
 
 Bytes Jpeg(const Bitmap& img) {
     Bytes out;
-    stbi_write_jpg_to_func([](void* context, void* data, int size) {
-        auto* o = static_cast<Bytes*>(context);
-        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    }, &out, img.width(), img.height(), 4, img.data(), 90);
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* o = static_cast<Bytes*>(context);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, img.width(), img.height(), 4, img.data(), 90);
     return out;
 }
 
@@ -61,8 +62,10 @@ Bytes JpegClaiming(uint16_t width, uint16_t height) {
     Bytes b = Jpeg(Checker(16, 16));
     for (size_t i = 2; i + 9 < b.size(); ++i)
         if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-            b[i + 5] = static_cast<uint8_t>(height >> 8); b[i + 6] = static_cast<uint8_t>(height);
-            b[i + 7] = static_cast<uint8_t>(width >> 8); b[i + 8] = static_cast<uint8_t>(width);
+            b[i + 5] = static_cast<uint8_t>(height >> 8);
+            b[i + 6] = static_cast<uint8_t>(height);
+            b[i + 7] = static_cast<uint8_t>(width >> 8);
+            b[i + 8] = static_cast<uint8_t>(width);
             break;
         }
     return b;

@@ -19,7 +19,8 @@ constexpr float PI = std::numbers::pi_v<float>;
 float SignedVolume(const Mesh& m) {
     double v = 0.0;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        Vector3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position, c = m.vertices[m.indices[t + 2]].position;
+        Vector3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                c = m.vertices[m.indices[t + 2]].position;
         v += glm::dot(a, glm::cross(b, c)) / 6.0;
     }
     return static_cast<float>(v);
@@ -34,7 +35,8 @@ bool IsClosed(const Mesh& m, std::string& why) {
     std::map<std::pair<PointKey, PointKey>, int> directed;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
         for (int e = 0; e < 3; ++e) {
-            PointKey a = Key(m.vertices[m.indices[t + e]].position), b = Key(m.vertices[m.indices[t + (e + 1) % 3]].position);
+            PointKey a = Key(m.vertices[m.indices[t + e]].position),
+                     b = Key(m.vertices[m.indices[t + (e + 1) % 3]].position);
             if (a != b) ++directed[{a, b}];
         }
     for (const auto& [edge, count] : directed) {
@@ -89,16 +91,24 @@ TEST_P(PrimitiveTest, IsClosedOutwardAndOfTheRightSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveTest,
-    ::testing::Values(
-        PrimitiveCase{"Box", [] { return MeshBuilder::Box({2, 3, 4}); }, 24.0f, 1e-4f},
-        PrimitiveCase{"Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 64); }, 2 * PI, 0.01f},
-        PrimitiveCase{"Cone", [] { return MeshBuilder::Cone(1, 3, 64); }, PI, 0.01f},
-        PrimitiveCase{"Capsule", [] { return MeshBuilder::Capsule(0.5f, 3, 48, 12); },
-                      PI * 0.25f * 2.0f + 4.0f / 3.0f * PI * 0.125f, 0.01f},
-        PrimitiveCase{"CapsuleShorterThanItsWidth", [] { return MeshBuilder::Capsule(1, 0.5f, 48, 12); }, 4.0f / 3.0f * PI, 0.01f},
-        PrimitiveCase{"Sphere", [] { return MeshBuilder::Sphere(1, 64, 32); }, 4.0f / 3.0f * PI, 0.01f},
-        PrimitiveCase{"Icosphere", [] { return MeshBuilder::Icosphere(1, 3); }, 4.0f / 3.0f * PI, 0.02f},
-        PrimitiveCase{"Ramp", [] { return MeshBuilder::Ramp({2, 1, 4}); }, 4.0f, 1e-4f}),
+    ::testing::Values(PrimitiveCase{"Box",
+                                    [] {
+                                        return MeshBuilder::Box({2, 3, 4});
+                                    },
+                                    24.0f, 1e-4f},
+                      PrimitiveCase{"Cylinder", [] { return MeshBuilder::Cylinder(1, 2, 64); }, 2 * PI, 0.01f},
+                      PrimitiveCase{"Cone", [] { return MeshBuilder::Cone(1, 3, 64); }, PI, 0.01f},
+                      PrimitiveCase{"Capsule", [] { return MeshBuilder::Capsule(0.5f, 3, 48, 12); },
+                                    PI * 0.25f * 2.0f + 4.0f / 3.0f * PI * 0.125f, 0.01f},
+                      PrimitiveCase{"CapsuleShorterThanItsWidth", [] { return MeshBuilder::Capsule(1, 0.5f, 48, 12); },
+                                    4.0f / 3.0f * PI, 0.01f},
+                      PrimitiveCase{"Sphere", [] { return MeshBuilder::Sphere(1, 64, 32); }, 4.0f / 3.0f * PI, 0.01f},
+                      PrimitiveCase{"Icosphere", [] { return MeshBuilder::Icosphere(1, 3); }, 4.0f / 3.0f * PI, 0.02f},
+                      PrimitiveCase{"Ramp",
+                                    [] {
+                                        return MeshBuilder::Ramp({2, 1, 4});
+                                    },
+                                    4.0f, 1e-4f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshBuilderTest, RampRisesTowardsPlusZ) {

@@ -18,7 +18,8 @@ RenderTestContext& RenderTestContext::Get() {
     static RenderTestContext* context = [] {
         auto* c = new RenderTestContext;
         std::string error;
-        c->window = Window::Create({.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = true}, error);
+        c->window = Window::Create(
+            {.width = WIDTH, .height = HEIGHT, .resizable = false, .vsync = false, .offscreen = true}, error);
         if (!c->window) throw std::runtime_error("offscreen window: " + error);
         c->renderer = Renderer::Create(error);
         if (!c->renderer) throw std::runtime_error("renderer: " + error);

@@ -7,8 +7,8 @@
 //   ...
 //   dv::Bitmap frame = gl.Render();
 
-#include "platform/render/Font.h"
 #include "platform/render/Bitmap.h"
+#include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 

@@ -4,13 +4,13 @@
 #include "platform/render/ImageCodec.h"
 #include "platform/render/MeshBuilder.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace dv {
 namespace {
@@ -107,7 +107,8 @@ TEST_F(RendererTest, CurvatureMovesAFarObjectDownByThePredictedPixels) {
 TEST_F(RendererTest, GroupsInstancesOfAMeshIntoOneDrawCall) {
     gl->BeginFrame({.position = {0, 5, -30}});
     MeshId meshes[] = {box, ball, ramp};
-    for (int i = 0; i < 300; ++i) r().DrawMesh(meshes[i % 3], At({static_cast<float>(i % 20) - 10.0f, 0, static_cast<float>(i / 20)}));
+    for (int i = 0; i < 300; ++i)
+        r().DrawMesh(meshes[i % 3], At({static_cast<float>(i % 20) - 10.0f, 0, static_cast<float>(i / 20)}));
     r().DrawMesh(9999, At({0, 0, 0}));  // an id nobody registered
     gl->EndFrame();
     RenderStats stats = r().LastFrameStats();
@@ -181,7 +182,8 @@ TEST_F(RendererTest, ScreenshotWritesTheFrameAsAValidPng) {
     gl->BeginFrame({.position = {0, 0, -4}});
     r().DrawMesh(box, At({0, 0, 0}), {1, 0.5f, 0, 1});
     Bitmap frame = gl->EndFrame();
-    std::string path = (std::filesystem::temp_directory_path() / ("dv_shot_" + std::to_string(::getpid()) + ".png")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("dv_shot_" + std::to_string(::getpid()) + ".png")).string();
     std::string err;
     ASSERT_TRUE(ImageCodec::WritePngFile(path, frame, err)) << err;
     std::ifstream in(path, std::ios::binary);

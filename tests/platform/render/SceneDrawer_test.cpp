@@ -156,9 +156,12 @@ std::shared_ptr<Texture2D> TwoCellAtlas() {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
             const bool frame = x >= 16 && (x < 20 || x >= 28 || y < 4 || y >= 12);
-            if (x < 16) atlas->SetPixelRgba(x, y, 255, 0, 0, 255);
-            else if (frame) atlas->SetPixelRgba(x, y, 255, 255, 255, 255);
-            else atlas->SetPixelRgba(x, y, 0, 0, 255, 255);
+            if (x < 16)
+                atlas->SetPixelRgba(x, y, 255, 0, 0, 255);
+            else if (frame)
+                atlas->SetPixelRgba(x, y, 255, 255, 255, 255);
+            else
+                atlas->SetPixelRgba(x, y, 0, 0, 255, 255);
         }
     return atlas;
 }

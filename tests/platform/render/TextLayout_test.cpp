@@ -29,7 +29,10 @@ TEST(TextLayoutTest, ParsesPictureTagsAndLeavesOtherTextAlone) {
         {"<b>", Chars(U"<b>")},
         {"caf\xC3\xA9 \xE2\x82\xAC", Chars(U"caf\u00E9 \u20AC")},
         // A stray continuation byte, an overlong slash and a cut-off sequence each become U+FFFD.
-        {"a\x80" "b\xC0\xAF" "c\xE2\x82", Chars(U"a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD")},
+        {"a\x80"
+         "b\xC0\xAF"
+         "c\xE2\x82",
+         Chars(U"a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD")},
     };
     for (const Case& c : cases) EXPECT_EQ(TextLayout::Parse(c.text), c.expected) << c.text;
 }
@@ -71,7 +74,8 @@ TEST_F(TextLayoutFontTest, WrapsAtSpacesWithinTheWidth) {
             EXPECT_FLOAT_EQ(wrapped.items[i].x, 0.0f);
         }
     }
-    EXPECT_FLOAT_EQ(wrapped.size.y, (wrapped.lineCount - 1) * font->LineHeight(20) + font->Ascent(20) - font->Descent(20));
+    EXPECT_FLOAT_EQ(wrapped.size.y,
+                    (wrapped.lineCount - 1) * font->LineHeight(20) + font->Ascent(20) - font->Descent(20));
     EXPECT_EQ(TextLayout::Measure(text, style, width), wrapped.size);
 }
 

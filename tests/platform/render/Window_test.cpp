@@ -58,7 +58,8 @@ TEST_F(WindowTest, TranslatesPointerEventsAndDropsMouseEchoesOfTouches) {
     finger.tfinger.fingerId = 7;
     finger.tfinger.x = 0.25f;
     finger.tfinger.y = 0.5f;
-    auto events = Deliver({MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), MouseButton(SDL_MOUSEBUTTONUP, 10, 20, SDL_TOUCH_MOUSEID), finger});
+    auto events = Deliver(
+        {MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), MouseButton(SDL_MOUSEBUTTONUP, 10, 20, SDL_TOUCH_MOUSEID), finger});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, WindowEventType::MouseDown);
     EXPECT_EQ(events[0].button, dv::MouseButton::Left);
@@ -75,10 +76,12 @@ TEST_F(WindowTest, TranslatesKeysTheGameListensFor) {
         SDL_Keycode sdl;
         KeyCode key;
     };
-    const Case cases[] = {{SDLK_LEFT, KeyCode::Left}, {SDLK_RIGHT, KeyCode::Right}, {SDLK_UP, KeyCode::Up}, {SDLK_DOWN, KeyCode::Down},
-                          {SDLK_w, KeyCode::W},       {SDLK_a, KeyCode::A},         {SDLK_s, KeyCode::S},   {SDLK_d, KeyCode::D},
-                          {SDLK_p, KeyCode::P},       {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_RETURN, KeyCode::Enter},
-                          {SDLK_KP_ENTER, KeyCode::Enter}, {SDLK_SPACE, KeyCode::Space}, {SDLK_7, KeyCode::Num7}, {SDLK_F5, KeyCode::F5}};
+    const Case cases[] = {
+        {SDLK_LEFT, KeyCode::Left},     {SDLK_RIGHT, KeyCode::Right},  {SDLK_UP, KeyCode::Up},
+        {SDLK_DOWN, KeyCode::Down},     {SDLK_w, KeyCode::W},          {SDLK_a, KeyCode::A},
+        {SDLK_s, KeyCode::S},           {SDLK_d, KeyCode::D},          {SDLK_p, KeyCode::P},
+        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_RETURN, KeyCode::Enter}, {SDLK_KP_ENTER, KeyCode::Enter},
+        {SDLK_SPACE, KeyCode::Space},   {SDLK_7, KeyCode::Num7},       {SDLK_F5, KeyCode::F5}};
     for (const Case& c : cases) {
         auto events = Deliver({KeyEvent(SDL_KEYDOWN, c.sdl, 1)});
         ASSERT_EQ(events.size(), 1u);

@@ -33,7 +33,8 @@ protected:
         return rt;
     }
 
-    template <class W> W* Widget(const char* name, float x, float y, float w, float h, Transform* parent = nullptr) {
+    template <class W>
+    W* Widget(const char* name, float x, float y, float w, float h, Transform* parent = nullptr) {
         ui::RectTransform* rt = Box(name, x, y, w, h, parent);
         rt->gameObject()->AddComponent<ui::Image>();
         return rt->gameObject()->AddComponent<W>();

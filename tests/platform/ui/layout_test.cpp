@@ -14,15 +14,71 @@ struct LayoutCase {
 
 // Reference 1280 x 720 scaled by height: 720 high is 1 px per unit, 1080 high is 1.5.
 const LayoutCase LAYOUT_CASES[] = {
-    {"centre, fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 1280, 720, {540, 310, 200, 100}},
-    {"centre at 1080p scales size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 1920, 1080, {810, 465, 300, 150}},
-    {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {300, 80}, 1280, 720, {960, 620, 300, 80}},
-    {"top-right at 1080p keeps the margin in units", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {300, 80}, 1920, 1080, {1440, 930, 450, 120}},
-    {"top-right on a wide window stays at the corner", {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {300, 80}, 2000, 720, {1680, 620, 300, 80}},
+    {"centre, fixed size",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     1280,
+     720,
+     {540, 310, 200, 100}},
+    {"centre at 1080p scales size",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {200, 100},
+     1920,
+     1080,
+     {810, 465, 300, 150}},
+    {"top-right corner, pivot top-right",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-20, -20},
+     {300, 80},
+     1280,
+     720,
+     {960, 620, 300, 80}},
+    {"top-right at 1080p keeps the margin in units",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-20, -20},
+     {300, 80},
+     1920,
+     1080,
+     {1440, 930, 450, 120}},
+    {"top-right on a wide window stays at the corner",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-20, -20},
+     {300, 80},
+     2000,
+     720,
+     {1680, 620, 300, 80}},
     {"stretch with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, 1280, 720, {20, 20, 1240, 680}},
-    {"stretch with insets at 1080p", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, 1920, 1080, {30, 30, 1860, 1020}},
+    {"stretch with insets at 1080p",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-40, -40},
+     1920,
+     1080,
+     {30, 30, 1860, 1020}},
     {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 100}, 1920, 1080, {0, 15, 1920, 150}},
-    {"pivot lower-left from the centre anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, -10}, {50, 50}, 1280, 720, {650, 350, 50, 50}},
+    {"pivot lower-left from the centre anchor",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 0},
+     {10, -10},
+     {50, 50},
+     1280,
+     720,
+     {650, 350, 50, 50}},
 };
 
 TEST_F(UiLayout, AnchorsPivotAndCanvasScaleGiveScreenRects) {
@@ -82,7 +138,10 @@ TEST_F(UiLayout, DrawOrderFollowsHierarchyAndCanvasSortingOrder) {
     std::vector<std::string> order;
     for (const ui::DrawItem& item : ui::Canvas::BuildDrawList()) order.push_back(item.graphic->gameObject()->name);
     EXPECT_EQ(order, (std::vector<std::string>{"Floor", "Back", "BackChild", "Front", "Popup"}));
-    (void)backChild; (void)front; (void)popup; (void)floor;
+    (void)backChild;
+    (void)front;
+    (void)popup;
+    (void)floor;
 }
 
 TEST_F(UiLayout, RectMaskClipsDrawingAndThePointer) {
@@ -111,11 +170,11 @@ const RunCase RUN_CASES[] = {
     {"<sprite=0><sprite=12>", {{"", 0}, {"", 12}}},
     {"plain", {{"plain", -1}}},
     {"", {}},
-    {"x <sprite=> y", {{"x <sprite=> y", -1}}},          // no number: text
-    {"<sprite=-1>", {{"<sprite=-1>", -1}}},               // not digits: text
-    {"<sprite=2 >", {{"<sprite=2 >", -1}}},               // not exactly the tag
-    {"<sprite=3", {{"<sprite=3", -1}}},                   // unterminated
-    {"<Sprite=1>", {{"<Sprite=1>", -1}}},                 // the tag is lower case
+    {"x <sprite=> y", {{"x <sprite=> y", -1}}},              // no number: text
+    {"<sprite=-1>", {{"<sprite=-1>", -1}}},                  // not digits: text
+    {"<sprite=2 >", {{"<sprite=2 >", -1}}},                  // not exactly the tag
+    {"<sprite=3", {{"<sprite=3", -1}}},                      // unterminated
+    {"<Sprite=1>", {{"<Sprite=1>", -1}}},                    // the tag is lower case
     {"<sprite=9999999999>", {{"<sprite=9999999999>", -1}}},  // would overflow: text
     {"<<sprite=4>>", {{"<", -1}, {"", 4}, {">", -1}}},
 };

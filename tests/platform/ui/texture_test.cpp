@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -21,7 +21,10 @@ Bytes MakePng(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<uint8_t>(x); p[1] = static_cast<uint8_t>(y); p[2] = 7; p[3] = 200;
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = 7;
+            p[3] = 200;
         }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -72,7 +75,12 @@ uint32_t Crc(const uint8_t* p, size_t n) {
     return ~c;
 }
 
-void Put32(uint8_t* p, uint32_t v) { p[0] = v >> 24; p[1] = v >> 16; p[2] = v >> 8; p[3] = v; }
+void Put32(uint8_t* p, uint32_t v) {
+    p[0] = v >> 24;
+    p[1] = v >> 16;
+    p[2] = v >> 8;
+    p[3] = v;
+}
 
 // The same PNG claiming to be w x h, with a correct header checksum so only the size is wrong.
 Bytes WithPngSize(Bytes png, uint32_t w, uint32_t h) {
@@ -86,8 +94,10 @@ Bytes WithPngSize(Bytes png, uint32_t w, uint32_t h) {
 Bytes WithJpegSize(Bytes jpg, uint16_t w, uint16_t h) {
     for (size_t i = 2; i + 9 < jpg.size(); ++i)
         if (jpg[i] == 0xff && (jpg[i + 1] == 0xc0 || jpg[i + 1] == 0xc2)) {
-            jpg[i + 5] = h >> 8; jpg[i + 6] = h & 0xff;
-            jpg[i + 7] = w >> 8; jpg[i + 8] = w & 0xff;
+            jpg[i + 5] = h >> 8;
+            jpg[i + 6] = h & 0xff;
+            jpg[i + 7] = w >> 8;
+            jpg[i + 8] = w & 0xff;
             break;
         }
     return jpg;

@@ -58,10 +58,10 @@ TEST_F(UiWidgets, SliderNotifiesOnlyRealChangesAndRefitsOnNewBounds) {
     std::vector<float> heard;
     s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
     s->SetValue(80);
-    s->SetValue(80);                // same value: silent
-    s->SetValueWithoutNotify(90);   // silent
-    s->SetMaxValue(50);             // value moves to the new max: heard
-    s->SetValue(500);               // already at the max: silent
+    s->SetValue(80);               // same value: silent
+    s->SetValueWithoutNotify(90);  // silent
+    s->SetMaxValue(50);            // value moves to the new max: heard
+    s->SetValue(500);              // already at the max: silent
     EXPECT_EQ(heard, (std::vector<float>{80, 50}));
     EXPECT_FLOAT_EQ(s->value(), 50);
 }
@@ -72,12 +72,12 @@ TEST_F(UiWidgets, SliderFollowsThePointerAndMovesItsFill) {
     s->SetWholeNumbers(true);
     ui::RectTransform* fill = Box("Fill", 0, 0, 0, 0, s->transform());
     s->fillRect = fill;
-    PointerDown({150, 110});        // a quarter along
+    PointerDown({150, 110});  // a quarter along
     Step();
     EXPECT_FLOAT_EQ(s->value(), 3);  // 2.5, rounded half away from zero
     PointerHold({290, 110});
     Step();
-    PointerHold({400, 110});        // past the end: clamped
+    PointerHold({400, 110});  // past the end: clamped
     Step();
     PointerUp();
     Step();
@@ -209,7 +209,8 @@ TEST_F(UiWidgets, DropdownOpenWhenItsScreenGoesAway) {
     Step();
     Step();
     EXPECT_EQ(GameObject::Find("Dropdown List"), nullptr);
-    d = Widget<ui::Dropdown>("Again", 100, 500, 300, 60, GameObject::Create("Canvas 2")->AddComponent<ui::Canvas>()->transform());
+    d = Widget<ui::Dropdown>("Again", 100, 500, 300, 60,
+                             GameObject::Create("Canvas 2")->AddComponent<ui::Canvas>()->transform());
     d->AddOptions({"A"});
     d->Show();  // left open when the engine stops
 }

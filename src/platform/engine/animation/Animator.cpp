@@ -47,7 +47,8 @@ void Animator::Rewind() {
     normalizedTime_ = 0.0f;
     entryPending_ = false;
     if (!controller_) return;
-    for (const AnimatorControllerParameter& p : controller_->parameters()) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const AnimatorControllerParameter& p : controller_->parameters())
+        values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     if (controller_->stateCount() > 0) {
         state_ = controller_->defaultState();
         entryPending_ = true;
@@ -111,8 +112,12 @@ int Animator::GetInteger(std::string_view name) const {
     const int i = Find(name, Type::INT, "GetInteger");
     return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
 }
-bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->ParameterIndex(name) >= 0; }
-bool Animator::HasState(std::string_view stateName) const { return controller_ && controller_->StateIndex(stateName) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return controller_ && controller_->ParameterIndex(name) >= 0;
+}
+bool Animator::HasState(std::string_view stateName) const {
+    return controller_ && controller_->StateIndex(stateName) >= 0;
+}
 
 const AnimatorState* Animator::currentState() const {
     return controller_ && state_ >= 0 ? &controller_->state(state_) : nullptr;

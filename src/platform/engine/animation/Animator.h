@@ -78,7 +78,8 @@ private:
         int i = 0;
         bool b = false;
     };
-    int Find(std::string_view name, AnimatorControllerParameterType type, const char* call, bool orTrigger = false) const;
+    int Find(std::string_view name, AnimatorControllerParameterType type, const char* call,
+             bool orTrigger = false) const;
     void Warn(const std::string& key, const std::string& text) const;
     void Rewind();
     bool Holds(const AnimatorController::CompiledTransition& t, float before, float after) const;

@@ -140,7 +140,8 @@ bool AnimatorController::Compile(const AnimatorTransition& t, CompiledTransition
     for (const AnimatorCondition& c : t.conditions) {
         const int p = ParameterIndex(c.parameter);
         if (p < 0) {
-            Log::Error("animator controller '{}': transition {} tests unknown parameter '{}'", name_, label, c.parameter);
+            Log::Error("animator controller '{}': transition {} tests unknown parameter '{}'", name_, label,
+                       c.parameter);
             return false;
         }
         const auto type = parameters_[static_cast<size_t>(p)].type;

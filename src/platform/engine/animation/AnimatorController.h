@@ -66,13 +66,14 @@ struct AnimatorTransition {
 
 struct AnimatorState {
     std::string name;
-    std::string motion;     // the clip a model poses from; the state's name unless set
-    float length = 1.0f;    // seconds of one pass at speed 1
+    std::string motion;   // the clip a model poses from; the state's name unless set
+    float length = 1.0f;  // seconds of one pass at speed 1
     float speed = 1.0f;
     bool loop = true;
     std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
 
-    template <class T, class... Args> T* AddBehaviour(Args&&... args) {
+    template <class T, class... Args>
+    T* AddBehaviour(Args&&... args) {
         auto b = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = b.get();
         behaviours.push_back(std::move(b));
@@ -121,7 +122,9 @@ public:
     void Seal();
     bool sealed() const { return sealed_; }
     const std::vector<CompiledTransition>& anyStateTransitions() const { return anyState_; }
-    const std::vector<CompiledTransition>& transitionsFrom(int state) const { return fromState_[static_cast<size_t>(state)]; }
+    const std::vector<CompiledTransition>& transitionsFrom(int state) const {
+        return fromState_[static_cast<size_t>(state)];
+    }
 
 private:
     AnimatorController& AddParameter(AnimatorControllerParameter p);

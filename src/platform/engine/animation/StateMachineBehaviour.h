@@ -26,9 +26,9 @@ struct AnimatorState;
 // What the animator is playing: the state, how far through it and how to pose from it.
 struct AnimatorStateInfo {
     std::string name;
-    std::string motion;          // the clip a model poses from
-    float normalizedTime = 0.0f; // 0 at entry, 1 after one length; keeps counting past 1
-    float length = 1.0f;         // seconds of one pass at speed 1
+    std::string motion;           // the clip a model poses from
+    float normalizedTime = 0.0f;  // 0 at entry, 1 after one length; keeps counting past 1
+    float length = 1.0f;          // seconds of one pass at speed 1
     bool loop = true;
 
     bool IsName(std::string_view stateName) const { return name == stateName; }

@@ -17,8 +17,8 @@
 namespace dv::Audio {
 
 struct DeviceSettings {
-    int frequency = 44100;        // asked for; the device may give another rate
-    int bufferFrames = 1024;      // per callback, a power of two
+    int frequency = 44100;    // asked for; the device may give another rate
+    int bufferFrames = 1024;  // per callback, a power of two
 };
 
 // Opens the device (a no-op returning true when it is open). False, with a logged warning,

@@ -23,7 +23,10 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     }
     size_t bad = 0;
     for (float& s : samples)
-        if (!std::isfinite(s)) { s = 0.0f; ++bad; }
+        if (!std::isfinite(s)) {
+            s = 0.0f;
+            ++bad;
+        }
     if (bad > 0) Log::Warning("audio clip '{}': {} samples were not finite and are silent", name, bad);
 
     std::shared_ptr<AudioClip> clip(new AudioClip());

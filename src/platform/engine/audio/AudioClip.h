@@ -31,7 +31,9 @@ public:
     // Frames (samples per channel).
     int samples() const { return frames_; }
     // Seconds.
-    float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f;
+    }
     // Interleaved, samples() * channels() values.
     const std::vector<float>& data() const { return data_; }
 

@@ -51,11 +51,12 @@ bool Audio::OpenDevice(DeviceSettings settings) {
     want.freq = settings.frequency > 0 ? settings.frequency : 44100;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(settings.bufferFrames >= 64 && settings.bufferFrames <= 16384 ? settings.bufferFrames : 1024);
+    want.samples = static_cast<Uint16>(
+        settings.bufferFrames >= 64 && settings.bufferFrames <= 16384 ? settings.bufferFrames : 1024);
     want.callback = Callback;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (id == 0) {
         Log::Warning("audio: no device could be opened ({}); sound stays on the null output", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -48,7 +48,8 @@ bool AudioMixer::Owns(const AudioMixerGroup* group) const {
     return std::any_of(groups_.begin(), groups_.end(), [group](const auto& g) { return g.get() == group; });
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, const std::shared_ptr<AudioMixerGroup>& parent) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name,
+                                                      const std::shared_ptr<AudioMixerGroup>& parent) {
     if (name.empty() || FindGroup(name)) {
         Log::Error("audio mixer '{}': group name '{}' is empty or taken", name_, name);
         return nullptr;

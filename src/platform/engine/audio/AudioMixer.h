@@ -63,7 +63,8 @@ public:
 
     // A new group under parent (null parent: under Master). Null, with a logged error, when
     // the name is empty or taken, or the parent belongs to another mixer.
-    std::shared_ptr<AudioMixerGroup> AddGroup(std::string name, const std::shared_ptr<AudioMixerGroup>& parent = nullptr);
+    std::shared_ptr<AudioMixerGroup> AddGroup(std::string name,
+                                              const std::shared_ptr<AudioMixerGroup>& parent = nullptr);
     // Null when no group has that name.
     std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view name) const;
     // Exposes group's volume as parameter; false (logged) if the name is empty or taken or the

@@ -21,7 +21,9 @@ AudioSource::AudioSource() : ownerId_(NextOwnerId()) {}
 
 AudioSource::~AudioSource() { AudioSystem::Raw().Forget(ownerId_); }
 
-static bool CanPlay(const AudioSource& s) { return s.enabled() && s.gameObject() && s.gameObject()->activeInHierarchy() && !s.destroyRequested(); }
+static bool CanPlay(const AudioSource& s) {
+    return s.enabled() && s.gameObject() && s.gameObject()->activeInHierarchy() && !s.destroyRequested();
+}
 
 void AudioSource::Play() {
     if (!CanPlay(*this)) return;

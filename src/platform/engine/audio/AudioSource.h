@@ -39,10 +39,10 @@ public:
 
     std::shared_ptr<AudioClip> clip;
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
-    float volume = 1.0f;          // 0 ... 1 (values outside are clamped when mixed)
+    float volume = 1.0f;  // 0 ... 1 (values outside are clamped when mixed)
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = false;     // play clip when the source becomes enabled and active
+    bool playOnAwake = false;  // play clip when the source becomes enabled and active
 
     void Play();
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1.0f);

@@ -32,7 +32,8 @@ AudioSystem& AudioSystem::Raw() { return Instance(); }
 
 AudioSystem& AudioSystem::Get() {
     AudioSystem& s = Instance();
-    static const bool registered = (Input::AddFrameProcessor({.order = 1000, .process = ProcessFrame, .reset = nullptr}), true);
+    static const bool registered =
+        (Input::AddFrameProcessor({.order = 1000, .process = ProcessFrame, .reset = nullptr}), true);
     (void)registered;
     if (Engine::Exists() && s.attachedEngine != Engine::Current().instanceId()) {
         {
@@ -86,7 +87,8 @@ void AudioSystem::Forget(uint64_t owner) {
 
 bool AudioSystem::IsPlaying(uint64_t owner) {
     std::lock_guard lock(mutex);
-    return std::any_of(voices_.begin(), voices_.end(), [owner](const AudioVoice& v) { return v.owner == owner && !v.done; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [owner](const AudioVoice& v) { return v.owner == owner && !v.done; });
 }
 
 float AudioSystem::MainTime(uint64_t owner) {
@@ -104,7 +106,10 @@ int AudioSystem::PlayingCount() {
 void AudioSystem::SyncLocked() {
     for (AudioVoice& v : voices_) {
         auto it = sources_.find(v.owner);
-        if (it == sources_.end()) { v.done = true; continue; }
+        if (it == sources_.end()) {
+            v.done = true;
+            continue;
+        }
         const AudioSource& s = *it->second;
         v.volume = std::isfinite(s.volume) ? std::clamp(s.volume, 0.0f, 1.0f) : 0.0f;
         v.mute = s.mute;
@@ -118,8 +123,10 @@ void AudioSystem::Advance(AudioVoice& v, double seconds) {
     v.frame += seconds * v.clip->frequency();
     if (v.frame < frames) return;
     // An empty clip cannot loop: it would never make a sound and never end.
-    if (v.loop && frames > 0.0) v.frame = std::fmod(v.frame, frames);
-    else v.done = true;
+    if (v.loop && frames > 0.0)
+        v.frame = std::fmod(v.frame, frames);
+    else
+        v.done = true;
 }
 
 void AudioSystem::Tick(double seconds) {
@@ -145,8 +152,12 @@ void AudioSystem::Mix(float* out, int frames, int channels, int frequency) {
         const float* data = clip.data().data();
         for (int i = 0; i < frames; ++i) {
             if (v.frame >= clipFrames) {
-                if (v.loop && clipFrames > 0) v.frame = std::fmod(v.frame, static_cast<double>(clipFrames));
-                else { v.done = true; break; }
+                if (v.loop && clipFrames > 0)
+                    v.frame = std::fmod(v.frame, static_cast<double>(clipFrames));
+                else {
+                    v.done = true;
+                    break;
+                }
             }
             if (gain > 0.0f) {
                 const int at = static_cast<int>(v.frame);

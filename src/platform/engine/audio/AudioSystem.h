@@ -19,9 +19,9 @@ struct AudioVoice {
     uint64_t owner = 0;
     bool oneShot = false;
     std::shared_ptr<AudioClip> clip;
-    double frame = 0.0;           // position in the clip's frames
+    double frame = 0.0;  // position in the clip's frames
     float volume = 1.0f;
-    float scale = 1.0f;           // a one-shot's volume scale
+    float scale = 1.0f;  // a one-shot's volume scale
     bool mute = false;
     bool loop = false;
     bool done = false;
@@ -47,7 +47,7 @@ public:
     // Audio thread: mix frames of interleaved float into out and advance the voices.
     void Mix(float* out, int frames, int channels, int frequency);
 
-    bool deviceActive = false;    // set and read with mutex held
+    bool deviceActive = false;  // set and read with mutex held
     uint64_t attachedEngine = 0;
     std::mutex mutex;
 

@@ -43,7 +43,8 @@ void Latch() {
 
 void ResetState() { State() = GamepadState{}; }
 
-[[maybe_unused]] const bool REGISTERED = (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
+[[maybe_unused]] const bool REGISTERED =
+    (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
 
 bool Valid(GamepadButton b) { return static_cast<size_t>(b) < BUTTON_COUNT; }
 bool Valid(GamepadAxis a) { return static_cast<size_t>(a) < AXIS_COUNT; }

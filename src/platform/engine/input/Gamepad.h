@@ -16,9 +16,18 @@
 namespace dv {
 
 enum class GamepadButton : uint8_t {
-    South, East, West, North,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
-    Start, Back, LeftShoulder, RightShoulder,
+    South,
+    East,
+    West,
+    North,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
     COUNT
 };
 
@@ -28,7 +37,7 @@ struct GamepadEvent {
     bool isAxis = false;
     GamepadButton button = GamepadButton::South;  // a button event
     bool down = false;
-    GamepadAxis axis = GamepadAxis::LeftX;        // an axis event
+    GamepadAxis axis = GamepadAxis::LeftX;  // an axis event
     float value = 0.0f;
 };
 

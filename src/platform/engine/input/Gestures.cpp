@@ -26,7 +26,7 @@ struct GestureState {
     GestureSettings settings;
     // The current press of the primary pointer.
     bool tracking = false;
-    bool spent = false;       // raised its swipe, or too slow to be anything
+    bool spent = false;  // raised its swipe, or too slow to be anything
     Vector2 start{0.0f};
     double startTime = 0.0;
     // The last tap, for double taps.
@@ -115,12 +115,21 @@ void ProcessKeys(GestureState& s) {
     for (const KeyboardEvent& e : Input::keyboardEventsThisFrame()) {
         if (!e.down || e.repeat || e.IsText()) continue;
         switch (e.key) {
-            case Key::Up: case Key::W: Swipe(SwipeDirection::Up, GestureSource::Keyboard); break;
-            case Key::Down: case Key::S: Swipe(SwipeDirection::Down, GestureSource::Keyboard); break;
-            case Key::Left: case Key::A: Swipe(SwipeDirection::Left, GestureSource::Keyboard); break;
-            case Key::Right: case Key::D: Swipe(SwipeDirection::Right, GestureSource::Keyboard); break;
-            case Key::Space: case Key::Return: s.hadTap = false; Gestures::onTap.Invoke(); break;
-            case Key::Escape: case Key::P: s.pauseDown = true; break;
+            case Key::Up:
+            case Key::W: Swipe(SwipeDirection::Up, GestureSource::Keyboard); break;
+            case Key::Down:
+            case Key::S: Swipe(SwipeDirection::Down, GestureSource::Keyboard); break;
+            case Key::Left:
+            case Key::A: Swipe(SwipeDirection::Left, GestureSource::Keyboard); break;
+            case Key::Right:
+            case Key::D: Swipe(SwipeDirection::Right, GestureSource::Keyboard); break;
+            case Key::Space:
+            case Key::Return:
+                s.hadTap = false;
+                Gestures::onTap.Invoke();
+                break;
+            case Key::Escape:
+            case Key::P: s.pauseDown = true; break;
             default: break;
         }
     }
@@ -129,9 +138,12 @@ void ProcessKeys(GestureState& s) {
 void ProcessGamepad(GestureState& s) {
     for (const GamepadEvent& e : Input::gamepadEventsThisFrame()) {
         if (e.isAxis) {
-            if (e.axis == GamepadAxis::LeftX) s.stickX = e.value;
-            else if (e.axis == GamepadAxis::LeftY) s.stickY = e.value;
-            else continue;
+            if (e.axis == GamepadAxis::LeftX)
+                s.stickX = e.value;
+            else if (e.axis == GamepadAxis::LeftY)
+                s.stickY = e.value;
+            else
+                continue;
             const Vector2 stick(s.stickX, s.stickY);
             const float reach = std::max(std::fabs(stick.x), std::fabs(stick.y));
             if (s.stickArmed && reach >= s.settings.stickPress) {
@@ -148,7 +160,10 @@ void ProcessGamepad(GestureState& s) {
             case GamepadButton::DpadDown: Swipe(SwipeDirection::Down, GestureSource::Gamepad); break;
             case GamepadButton::DpadLeft: Swipe(SwipeDirection::Left, GestureSource::Gamepad); break;
             case GamepadButton::DpadRight: Swipe(SwipeDirection::Right, GestureSource::Gamepad); break;
-            case GamepadButton::South: s.hadTap = false; Gestures::onTap.Invoke(); break;
+            case GamepadButton::South:
+                s.hadTap = false;
+                Gestures::onTap.Invoke();
+                break;
             case GamepadButton::Start: s.pauseDown = true; break;
             default: break;
         }
@@ -172,7 +187,8 @@ void Gestures::Process() {
 
 void Gestures::Reset() {
     State() = GestureState{};
-    for (Event<>* e : {&onSwipeUp, &onSwipeDown, &onSwipeLeft, &onSwipeRight, &onTap, &onDoubleTap}) e->RemoveAllListeners();
+    for (Event<>* e : {&onSwipeUp, &onSwipeDown, &onSwipeLeft, &onSwipeRight, &onTap, &onDoubleTap})
+        e->RemoveAllListeners();
     onSwipe.RemoveAllListeners();
 }
 
@@ -185,7 +201,8 @@ bool Gestures::SetSettings(const GestureSettings& g) {
                           g.tapSeconds > 0.0f && g.doubleTapSeconds >= 0.0f && g.stickPress > 0.0f &&
                           g.stickPress <= 1.0f && g.stickRearm >= 0.0f;
     if (!positive || g.stickRearm > g.stickPress) {
-        Log::Error("gesture settings refused: distances and times must be positive, the stick's rearm at most its press");
+        Log::Error(
+            "gesture settings refused: distances and times must be positive, the stick's rearm at most its press");
         return false;
     }
     State().settings = g;

@@ -8,8 +8,9 @@
 // Update (an input frame processor), so the whole frame sees the same gesture.
 //
 //   void PlayerController::OnEnable() { dv::Gestures::onSwipeLeft.AddListener(this, &PlayerController::OnSwipeLeft); }
-//   void PlayerController::OnDisable() { dv::Gestures::onSwipeLeft.RemoveListener(this, &PlayerController::OnSwipeLeft); }
-//   if (dv::Gestures::PauseDown()) TogglePause();       // Escape, P or gamepad Start this frame
+//   void PlayerController::OnDisable() { dv::Gestures::onSwipeLeft.RemoveListener(this,
+//   &PlayerController::OnSwipeLeft); } if (dv::Gestures::PauseDown()) TogglePause();       // Escape, P or gamepad
+//   Start this frame
 //
 // Feeding: nothing to call beyond the devices. The window layer feeds the primary pointer
 // (dv::Input::FeedPrimary / FeedPrimaryTap, touch as the first finger), keys

@@ -43,7 +43,8 @@ void Latch() {
 
 void ResetState() { State() = KeyboardState{}; }
 
-[[maybe_unused]] const bool REGISTERED = (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
+[[maybe_unused]] const bool REGISTERED =
+    (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
 
 }  // namespace
 

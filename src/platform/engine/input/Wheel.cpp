@@ -24,7 +24,8 @@ void Latch() {
 
 void ResetState() { State() = WheelState{}; }
 
-[[maybe_unused]] const bool REGISTERED = (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
+[[maybe_unused]] const bool REGISTERED =
+    (Input::AddFrameProcessor({.order = -100, .process = Latch, .reset = ResetState}), true);
 
 }  // namespace
 

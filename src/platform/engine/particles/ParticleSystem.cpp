@@ -39,7 +39,9 @@ float ParticleSystem::Uniform() {
     return static_cast<float>(Random::SplitMix64(rng_) >> 40) / static_cast<float>(1u << 24);
 }
 
-float ParticleSystem::CycleLength() const { return std::isfinite(duration) ? std::max(duration, MIN_DURATION) : MIN_DURATION; }
+float ParticleSystem::CycleLength() const {
+    return std::isfinite(duration) ? std::max(duration, MIN_DURATION) : MIN_DURATION;
+}
 
 void ParticleSystem::Play() {
     // While emitting, Play changes nothing; once emission is over (a one-shot whose cycle
@@ -72,9 +74,9 @@ void ParticleSystem::Simulate(float deltaTime) {
 
     Vector3 gravity(0.0f, -GRAVITY * gravityModifier, 0.0f);
     if (simulationSpace == ParticleSimulationSpace::LOCAL) gravity = glm::inverse(transform()->rotation()) * gravity;
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [dt](Particle& p) { return (p.age += dt) >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [dt](Particle& p) { return (p.age += dt) >= p.lifetime; }),
+        particles_.end());
     for (Particle& p : particles_) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;

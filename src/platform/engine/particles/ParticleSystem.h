@@ -73,11 +73,11 @@ public:
     std::vector<ParticleBurst> bursts;
 
     ParticleShape shape = ParticleShape::CONE;
-    float shapeAngle = 25.0f;   // cone half-angle in degrees
-    float shapeRadius = 1.0f;   // cone base or sphere radius
+    float shapeAngle = 25.0f;  // cone half-angle in degrees
+    float shapeRadius = 1.0f;  // cone base or sphere radius
 
-    Curve sizeOverLifetime;     // times the start size
-    Gradient colorOverLifetime; // times the start colour
+    Curve sizeOverLifetime;      // times the start size
+    Gradient colorOverLifetime;  // times the start colour
 
     void Play();
     void Stop(ParticleStopBehavior behavior = ParticleStopBehavior::STOP_EMITTING);

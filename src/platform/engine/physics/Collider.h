@@ -95,7 +95,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    detail::ColliderEntry* entry_ = nullptr;   // owned by the world while the collider takes part
+    detail::ColliderEntry* entry_ = nullptr;  // owned by the world while the collider takes part
     ColliderShape shape_;
     bool isTrigger_ = false;
     Vector3 center_{0.0f};

@@ -34,9 +34,7 @@ public:
     // The mask of the named layers; unknown names add nothing (and are logged as warnings).
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
     // Bit of one layer (0 for a layer outside 0 ... 31).
-    static constexpr uint32_t Bit(int layer) {
-        return layer >= 0 && layer < LAYER_COUNT ? (1u << layer) : 0u;
-    }
+    static constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < LAYER_COUNT ? (1u << layer) : 0u; }
     static constexpr bool Contains(uint32_t mask, int layer) { return (mask & Bit(layer)) != 0; }
     // Forgets every name but "Default" (tests).
     static void ResetNames();

@@ -28,16 +28,16 @@ struct ColliderEntry {
     uint32_t serial = 0;
     BodyEntry* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;   // standalone colliders only
+    std::unique_ptr<btCollisionObject> object;  // standalone colliders only
     bool needsBuild = true;
     bool needsAttach = true;
-    bool trigger = false;                        // as built
+    bool trigger = false;  // as built
     bool movedSinceStep = true;
     bool warnedNotFinite = false;
     Vector3 lastPos{0.0f}, lastScale{-1.0f};
     Quaternion lastRot{1, 0, 0, 0};
-    std::vector<const Transform*> chain;         // transforms from the collider's up to the root
-    std::vector<float> childKey;                 // local values between a body and its solid child
+    std::vector<const Transform*> chain;  // transforms from the collider's up to the root
+    std::vector<float> childKey;          // local values between a body and its solid child
 };
 
 struct BodyEntry {
@@ -45,8 +45,8 @@ struct BodyEntry {
     uint32_t serial = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderEntry*> solids;          // compound child i is solids[i]
-    std::vector<std::unique_ptr<btCollisionShape>> retired;   // old shapes the compound may still name
+    std::vector<ColliderEntry*> solids;                      // compound child i is solids[i]
+    std::vector<std::unique_ptr<btCollisionShape>> retired;  // old shapes the compound may still name
     bool shapeDirty = true;
     bool inWorld = false;
     bool flagsApplied = false;
@@ -60,7 +60,7 @@ struct BodyEntry {
     bool hasMovePos = false, hasMoveRot = false, movedByCall = false;
     bool warnedNotFinite = false;
     bool warnedMass = false;
-    btTransform preStep = btTransform::getIdentity();   // the pose Bullet started the step from
+    btTransform preStep = btTransform::getIdentity();  // the pose Bullet started the step from
     Vector3 movePos{0.0f};
     Quaternion moveRot{1, 0, 0, 0};
 };
@@ -168,7 +168,9 @@ bool UsablePose(const Vector3& p, const Quaternion& q, const Vector3& s, const C
         warned = false;
         return true;
     }
-    if (!warned) Log::Error("physics: '{}' has a position, rotation or scale that is not finite; it keeps its last pose", c.name());
+    if (!warned)
+        Log::Error("physics: '{}' has a position, rotation or scale that is not finite; it keeps its last pose",
+                   c.name());
     warned = true;
     return false;
 }
@@ -187,10 +189,10 @@ struct PhysicsWorld::Impl {
     bool stepping = false;
     bool attachDirty = true;
     uint32_t nextSerial = 1;
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;   // by serial
-    std::vector<std::unique_ptr<BodyEntry>> bodies;          // by serial
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;  // by serial
+    std::vector<std::unique_ptr<BodyEntry>> bodies;         // by serial
     std::unordered_map<uint32_t, ColliderEntry*> bySerial;
-    std::vector<uint64_t> found;                              // pairs touching after this step
+    std::vector<uint64_t> found;  // pairs touching after this step
     TriggerEvents events;
     TriggerEvents::Lookup lookup = [this](uint32_t serial) -> Collider* {
         auto it = bySerial.find(serial);
@@ -267,7 +269,7 @@ struct PhysicsWorld::Impl {
 
     void BuildCollider(ColliderEntry& e, const WorldPose& pose) {
         RetireShape(e);
-        if (e.body) e.body->shapeDirty = true;   // it leaves or joins the body's compound
+        if (e.body) e.body->shapeDirty = true;  // it leaves or joins the body's compound
         e.trigger = e.collider->isTrigger();
         e.shape = MakeShape(*e.collider, pose.scale);
         e.lastScale = pose.scale;
@@ -301,7 +303,7 @@ struct PhysicsWorld::Impl {
             BuildCollider(e, pose);
             return;
         }
-        if (!e.object) return;   // a solid of a body: moves with it
+        if (!e.object) return;  // a solid of a body: moves with it
         if (pose.position == e.lastPos && pose.rotation == e.lastRot) return;
         e.object->setWorldTransform(ToBtTransform(pose.position, pose.rotation));
         e.lastPos = pose.position;
@@ -355,7 +357,7 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
         b.retired.clear();
         b.shapeDirty = false;
-        b.mass = -1.0f;   // mass and inertia follow the new shape
+        b.mass = -1.0f;  // mass and inertia follow the new shape
         b.flagsApplied = false;
     }
 
@@ -406,9 +408,11 @@ struct PhysicsWorld::Impl {
                                  HasConstraints(b.constraints, y) ? 0.0f : 1.0f,
                                  HasConstraints(b.constraints, z) ? 0.0f : 1.0f);
             };
-            body.setLinearFactor(factor(RigidbodyConstraints::FREEZE_POSITION_X, RigidbodyConstraints::FREEZE_POSITION_Y,
+            body.setLinearFactor(factor(RigidbodyConstraints::FREEZE_POSITION_X,
+                                        RigidbodyConstraints::FREEZE_POSITION_Y,
                                         RigidbodyConstraints::FREEZE_POSITION_Z));
-            body.setAngularFactor(factor(RigidbodyConstraints::FREEZE_ROTATION_X, RigidbodyConstraints::FREEZE_ROTATION_Y,
+            body.setAngularFactor(factor(RigidbodyConstraints::FREEZE_ROTATION_X,
+                                         RigidbodyConstraints::FREEZE_ROTATION_Y,
                                          RigidbodyConstraints::FREEZE_ROTATION_Z));
         }
         if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
@@ -681,8 +685,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         if (c->body != b) continue;
         // Its colliders stay; they find their new owner (or none) at the next step.
         c->body = nullptr;
-        if (!c->object) c->shape.reset();
-        else w.RemoveStandalone(*c);
+        if (!c->object)
+            c->shape.reset();
+        else
+            w.RemoveStandalone(*c);
         c->needsBuild = true;
     }
     rb.entry_ = nullptr;

@@ -104,7 +104,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    detail::BodyEntry* entry_ = nullptr;   // owned by the world while the body takes part
+    detail::BodyEntry* entry_ = nullptr;  // owned by the world while the body takes part
     // Values set before the body joins the world, handed over when it does.
     Vector3 pendingVelocity_{0.0f};
     Vector3 pendingAngularVelocity_{0.0f};

@@ -47,7 +47,7 @@ void TriggerEvents::Update(const std::vector<uint64_t>& touching, const Lookup& 
     std::set_difference(touching.begin(), touching.end(), pairs_.begin(), pairs_.end(), std::back_inserter(enters));
     for (uint64_t key : exits) {
         auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
-        if (it == pairs_.end() || *it != key) continue;   // ended by a hook meanwhile
+        if (it == pairs_.end() || *it != key) continue;  // ended by a hook meanwhile
         pairs_.erase(it);
         Collider* a = lookup(static_cast<uint32_t>(key >> 32));
         Collider* b = lookup(static_cast<uint32_t>(key));
@@ -59,7 +59,7 @@ void TriggerEvents::Update(const std::vector<uint64_t>& touching, const Lookup& 
     for (uint64_t key : enters) {
         Collider* a = lookup(static_cast<uint32_t>(key >> 32));
         Collider* b = lookup(static_cast<uint32_t>(key));
-        if (!a || !b) continue;   // one side left in an earlier hook
+        if (!a || !b) continue;  // one side left in an earlier hook
         auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
         if (it != pairs_.end() && *it == key) continue;
         pairs_.insert(it, key);

@@ -36,9 +36,9 @@ public:
     const std::vector<uint64_t>& pairs() const { return pairs_; }
 
 private:
-    std::vector<uint64_t> pairs_;                              // entered and not exited, sorted
-    uint64_t deliveringKey_ = 0;                               // the pair whose enter is being told
-    std::vector<std::pair<uint32_t, Ref<Collider>>> owedExits_; // (side that stays, side that left)
+    std::vector<uint64_t> pairs_;                                // entered and not exited, sorted
+    uint64_t deliveringKey_ = 0;                                 // the pair whose enter is being told
+    std::vector<std::pair<uint32_t, Ref<Collider>>> owedExits_;  // (side that stays, side that left)
 };
 
 }  // namespace dv

@@ -56,7 +56,8 @@ void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool cl
         if (roles & ROLE_SELECTABLE) {
             static_cast<Selectable*>(comp)->RefreshTint();
         } else if (roles & ROLE_GRAPHIC) {
-            if (comp->isActiveAndEnabled()) out.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
+            if (comp->isActiveAndEnabled())
+                out.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
         } else if ((roles & ROLE_MASK) && comp->isActiveAndEnabled()) {
             masked = true;
         }

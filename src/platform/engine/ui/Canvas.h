@@ -27,11 +27,11 @@ class Graphic;
 // One graphic to draw, in draw order (back to front).
 struct DrawItem {
     Graphic* graphic = nullptr;
-    Rect rect;                      // screen pixels, lower-left origin
-    Rect clip;                      // meaningful when clipped: RectMask rectangles above it
+    Rect rect;  // screen pixels, lower-left origin
+    Rect clip;  // meaningful when clipped: RectMask rectangles above it
     bool clipped = false;
-    Vector2 scale{1.0f, 1.0f};      // screen pixels per canvas unit (font sizes, borders)
-    int canvasOrder = 0;            // the sortingOrder of its canvas
+    Vector2 scale{1.0f, 1.0f};  // screen pixels per canvas unit (font sizes, borders)
+    int canvasOrder = 0;        // the sortingOrder of its canvas
 };
 
 class Canvas : public Component {

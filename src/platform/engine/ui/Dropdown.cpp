@@ -93,7 +93,8 @@ void Dropdown::SetOptions(std::vector<OptionData> items) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* shown = value_ < static_cast<int>(options_.size()) ? &options_[static_cast<size_t>(value_)] : nullptr;
+    const OptionData* shown =
+        value_ < static_cast<int>(options_.size()) ? &options_[static_cast<size_t>(value_)] : nullptr;
     if (Text* t = captionText.get()) t->SetText(shown ? shown->text : std::string());
     if (Image* img = captionImage.get()) {
         img->sprite = shown ? shown->image : nullptr;
@@ -103,8 +104,10 @@ void Dropdown::RefreshShownValue() {
 
 void Dropdown::OnPointerClick(const PointerEvent&) {
     if (!isActiveAndEnabled() || !interactable) return;
-    if (isExpanded()) Hide();
-    else Show();
+    if (isExpanded())
+        Hide();
+    else
+        Show();
 }
 
 void Dropdown::Show() {
@@ -170,8 +173,6 @@ void Dropdown::OnDisable() {
     Hide();
 }
 
-void Dropdown::OnDestroy() {
-    Hide();
-}
+void Dropdown::OnDestroy() { Hide(); }
 
 }  // namespace dv::ui

@@ -160,8 +160,10 @@ void EventSystem::Process() {
     }
 
     if (PointerHandler* f = s.focus.get()) {
-        if (f->isActiveAndEnabled()) f->OnFocusedFrame();
-        else SetFocus(nullptr);
+        if (f->isActiveAndEnabled())
+            f->OnFocusedFrame();
+        else
+            SetFocus(nullptr);
     }
 }
 

@@ -22,20 +22,19 @@ bool InputField::Accepts(char32_t c, int at, const std::u32string& cur) const {
     // One-line field: no control characters, no line breaks.
     if (c < 0x20 || c == 0x7f) return false;
     switch (contentType) {
-    case ContentType::Standard:
-    case ContentType::Password:
-        return true;
-    case ContentType::IntegerNumber:
-        if (IsAsciiDigit(c)) return !(at == 0 && !cur.empty() && cur[0] == U'-');
-        return c == U'-' && at == 0 && (cur.empty() || cur[0] != U'-');
-    case ContentType::DecimalNumber:
-        if (IsAsciiDigit(c)) return !(at == 0 && !cur.empty() && cur[0] == U'-');
-        if (c == U'-') return at == 0 && (cur.empty() || cur[0] != U'-');
-        return c == U'.' && cur.find(U'.') == std::u32string::npos && !(at == 0 && !cur.empty() && cur[0] == U'-');
-    case ContentType::Alphanumeric:
-        return IsAsciiDigit(c) || IsAsciiLetter(c);
-    case ContentType::EmailAddress:
-        return IsAsciiDigit(c) || IsAsciiLetter(c) || std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;
+        case ContentType::Standard:
+        case ContentType::Password: return true;
+        case ContentType::IntegerNumber:
+            if (IsAsciiDigit(c)) return !(at == 0 && !cur.empty() && cur[0] == U'-');
+            return c == U'-' && at == 0 && (cur.empty() || cur[0] != U'-');
+        case ContentType::DecimalNumber:
+            if (IsAsciiDigit(c)) return !(at == 0 && !cur.empty() && cur[0] == U'-');
+            if (c == U'-') return at == 0 && (cur.empty() || cur[0] != U'-');
+            return c == U'.' && cur.find(U'.') == std::u32string::npos && !(at == 0 && !cur.empty() && cur[0] == U'-');
+        case ContentType::Alphanumeric: return IsAsciiDigit(c) || IsAsciiLetter(c);
+        case ContentType::EmailAddress:
+            return IsAsciiDigit(c) || IsAsciiLetter(c) ||
+                   std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;
     }
     return false;
 }
@@ -136,34 +135,32 @@ void InputField::OnFocusedFrame() {
         if (!e.down) continue;
         const int length = static_cast<int>(internal::DecodeUtf8(text_).size());
         switch (e.key) {
-        case Key::Backspace:
-            if (!readOnly && caret_ > 0) {
-                std::u32string cur = internal::DecodeUtf8(text_);
-                cur.erase(cur.begin() + (caret_ - 1));
-                --caret_;
-                text_ = internal::EncodeUtf8(cur);
-                RefreshShown();
-                onValueChanged.Invoke(text_);
-            }
-            break;
-        case Key::Delete:
-            if (!readOnly && caret_ < length) {
-                std::u32string cur = internal::DecodeUtf8(text_);
-                cur.erase(cur.begin() + caret_);
-                text_ = internal::EncodeUtf8(cur);
-                RefreshShown();
-                onValueChanged.Invoke(text_);
-            }
-            break;
-        case Key::Left: caret_ = std::max(0, caret_ - 1); break;
-        case Key::Right: caret_ = std::min(length, caret_ + 1); break;
-        case Key::Home: caret_ = 0; break;
-        case Key::End: caret_ = length; break;
-        case Key::Return:
-        case Key::Escape:
-            DeactivateInputField();
-            return;
-        default: break;
+            case Key::Backspace:
+                if (!readOnly && caret_ > 0) {
+                    std::u32string cur = internal::DecodeUtf8(text_);
+                    cur.erase(cur.begin() + (caret_ - 1));
+                    --caret_;
+                    text_ = internal::EncodeUtf8(cur);
+                    RefreshShown();
+                    onValueChanged.Invoke(text_);
+                }
+                break;
+            case Key::Delete:
+                if (!readOnly && caret_ < length) {
+                    std::u32string cur = internal::DecodeUtf8(text_);
+                    cur.erase(cur.begin() + caret_);
+                    text_ = internal::EncodeUtf8(cur);
+                    RefreshShown();
+                    onValueChanged.Invoke(text_);
+                }
+                break;
+            case Key::Left: caret_ = std::max(0, caret_ - 1); break;
+            case Key::Right: caret_ = std::min(length, caret_ + 1); break;
+            case Key::Home: caret_ = 0; break;
+            case Key::End: caret_ = length; break;
+            case Key::Return:
+            case Key::Escape: DeactivateInputField(); return;
+            default: break;
         }
         focusTime_ = Engine::Current().unscaledTime();
     }

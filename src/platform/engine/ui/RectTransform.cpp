@@ -43,11 +43,16 @@ RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     const Vector2 pivotAt = aMin + box * pivot + anchoredPosition * k;
     Rect r{pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
     // A mirrored (negative) scale still covers a proper rectangle.
-    if (r.width < 0.0f) { r.x += r.width; r.width = -r.width; }
-    if (r.height < 0.0f) { r.y += r.height; r.height = -r.height; }
+    if (r.width < 0.0f) {
+        r.x += r.width;
+        r.width = -r.width;
+    }
+    if (r.height < 0.0f) {
+        r.y += r.height;
+        r.height = -r.height;
+    }
     return {r, k * s};
 }
-
 
 RectTransform::Placement PlacementOf(const Transform* t) {
     // The chain from the tree's root (or its top canvas) down to t.

@@ -43,8 +43,16 @@ public:
     Vector2 sizeDelta{100.0f, 100.0f};
 
     // Both anchors at once, and stretching to fill the parent (a common set-up).
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
-    void StretchToParent() { anchorMin = {0, 0}; anchorMax = {1, 1}; anchoredPosition = {0, 0}; sizeDelta = {0, 0}; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
+    void StretchToParent() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        anchoredPosition = {0, 0};
+        sizeDelta = {0, 0};
+    }
 
     // The rectangle in screen pixels (lower-left origin), from the current values up the chain.
     Rect WorldRect() const;

@@ -83,8 +83,10 @@ void ScrollRect::OnScroll(const PointerEvent& e) {
     if (!isActiveAndEnabled() || !content) return;
     const Vector2 k = content->ParentPixelScale();
     // Scrolling up (positive) shows what is above: the content moves down.
-    if (vertical) MoveContent({0.0f, -e.scroll * scrollSensitivity * k.y});
-    else if (horizontal) MoveContent({-e.scroll * scrollSensitivity * k.x, 0.0f});
+    if (vertical)
+        MoveContent({0.0f, -e.scroll * scrollSensitivity * k.y});
+    else if (horizontal)
+        MoveContent({-e.scroll * scrollSensitivity * k.x, 0.0f});
 }
 
 }  // namespace dv::ui

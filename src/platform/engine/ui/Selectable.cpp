@@ -37,10 +37,10 @@ void Selectable::RefreshTint() {
             }
     if (!g) return;
     switch (currentState()) {
-    case SelectionState::Normal: g->tint = colors.normalColor; break;
-    case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
-    case SelectionState::Pressed: g->tint = colors.pressedColor; break;
-    case SelectionState::Disabled: g->tint = colors.disabledColor; break;
+        case SelectionState::Normal: g->tint = colors.normalColor; break;
+        case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
+        case SelectionState::Pressed: g->tint = colors.pressedColor; break;
+        case SelectionState::Disabled: g->tint = colors.disabledColor; break;
     }
 }
 

@@ -89,18 +89,18 @@ void Slider::UpdateVisuals() {
     const float n = normalizedValue();
     if (RectTransform* fill = fillRect.get()) {
         switch (direction) {
-        case SliderDirection::LeftToRight: fill->SetAnchors({0, 0}, {n, 1}); break;
-        case SliderDirection::RightToLeft: fill->SetAnchors({1 - n, 0}, {1, 1}); break;
-        case SliderDirection::BottomToTop: fill->SetAnchors({0, 0}, {1, n}); break;
-        case SliderDirection::TopToBottom: fill->SetAnchors({0, 1 - n}, {1, 1}); break;
+            case SliderDirection::LeftToRight: fill->SetAnchors({0, 0}, {n, 1}); break;
+            case SliderDirection::RightToLeft: fill->SetAnchors({1 - n, 0}, {1, 1}); break;
+            case SliderDirection::BottomToTop: fill->SetAnchors({0, 0}, {1, n}); break;
+            case SliderDirection::TopToBottom: fill->SetAnchors({0, 1 - n}, {1, 1}); break;
         }
     }
     if (RectTransform* handle = handleRect.get()) {
         switch (direction) {
-        case SliderDirection::LeftToRight: handle->SetAnchors({n, 0}, {n, 1}); break;
-        case SliderDirection::RightToLeft: handle->SetAnchors({1 - n, 0}, {1 - n, 1}); break;
-        case SliderDirection::BottomToTop: handle->SetAnchors({0, n}, {1, n}); break;
-        case SliderDirection::TopToBottom: handle->SetAnchors({0, 1 - n}, {1, 1 - n}); break;
+            case SliderDirection::LeftToRight: handle->SetAnchors({n, 0}, {n, 1}); break;
+            case SliderDirection::RightToLeft: handle->SetAnchors({1 - n, 0}, {1 - n, 1}); break;
+            case SliderDirection::BottomToTop: handle->SetAnchors({0, n}, {1, n}); break;
+            case SliderDirection::TopToBottom: handle->SetAnchors({0, 1 - n}, {1, 1 - n}); break;
         }
     }
 }

@@ -8,12 +8,13 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture) {
     return Create(std::move(texture), whole, {0.0f, 0.0f});
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, SpriteRect rect, Vector2 pivot, SpriteBorder border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, SpriteRect rect, Vector2 pivot,
+                                       SpriteBorder border) {
     if (!texture) return nullptr;
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     // Written so that NaN fails every test.
-    if (!(rect.width > 0.0f && rect.height > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f &&
-          rect.x + rect.width <= w && rect.y + rect.height <= h))
+    if (!(rect.width > 0.0f && rect.height > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.width <= w &&
+          rect.y + rect.height <= h))
         return nullptr;
     std::shared_ptr<Sprite> s(new Sprite());
     s->texture_ = std::move(texture);

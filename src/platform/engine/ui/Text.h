@@ -23,9 +23,15 @@
 namespace dv::ui {
 
 enum class TextAlignment : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 // 0 left, 1 centre, 2 right; and 0 top, 1 middle, 2 bottom.
 inline int HorizontalOf(TextAlignment a) { return static_cast<int>(a) % 3; }
@@ -35,7 +41,8 @@ inline int VerticalOf(TextAlignment a) { return static_cast<int>(a) / 3; }
 struct PictureSet {
     std::vector<std::shared_ptr<Sprite>> pictures;
     const Sprite* Get(int index) const {
-        return index >= 0 && static_cast<size_t>(index) < pictures.size() ? pictures[static_cast<size_t>(index)].get() : nullptr;
+        return index >= 0 && static_cast<size_t>(index) < pictures.size() ? pictures[static_cast<size_t>(index)].get()
+                                                                          : nullptr;
     }
 };
 

@@ -20,7 +20,8 @@ std::map<const ToggleGroup*, std::vector<Ref<Toggle>>>& Groups() {
 void Join(Toggle* t) {
     if (!t->group) return;
     auto& members = Groups()[t->group.get()];
-    members.erase(std::remove_if(members.begin(), members.end(), [](const Ref<Toggle>& r) { return !r; }), members.end());
+    members.erase(std::remove_if(members.begin(), members.end(), [](const Ref<Toggle>& r) { return !r; }),
+                  members.end());
     if (std::find(members.begin(), members.end(), Ref<Toggle>(t)) == members.end()) members.push_back(t);
 }
 
@@ -46,9 +47,9 @@ void Toggle::OnDestroy() {
     auto it = Groups().find(group.get());
     if (it == Groups().end()) return;
     auto& members = it->second;
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [this](const Ref<Toggle>& r) { return !r || r.get() == this; }),
-                  members.end());
+    members.erase(
+        std::remove_if(members.begin(), members.end(), [this](const Ref<Toggle>& r) { return !r || r.get() == this; }),
+        members.end());
     if (members.empty()) Groups().erase(it);
 }
 

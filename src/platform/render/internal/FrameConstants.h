@@ -2,8 +2,8 @@
 // FrameConstants: the per-frame values every pass of the renderer shares (matrices, camera,
 // bend, light and fog), computed once in Renderer::EndFrame.
 
-#include "platform/render/internal/GlProgram.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/internal/GlProgram.h"
 
 namespace dv {
 

@@ -29,11 +29,14 @@ void MeshPass::Upload(GpuMesh& gpu, const Mesh& mesh) {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
         for (GLuint location = 3; location <= 10; ++location) {
             glEnableVertexAttribArray(location);
@@ -42,10 +45,13 @@ void MeshPass::Upload(GpuMesh& gpu, const Mesh& mesh) {
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
     // Indices past the vertex list would read outside the buffer; such a mesh draws nothing.
-    bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i < mesh.vertices.size(); });
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    bool valid =
+        std::all_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i < mesh.vertices.size(); });
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     gpu.indexCount = valid ? static_cast<GLsizei>(mesh.indices.size() / 3 * 3) : 0;
     glBindVertexArray(0);
 }
@@ -100,7 +106,10 @@ MeshPass::InstanceData MeshPass::MakeInstance(const Submission& s) {
     std::memcpy(d.model, glm::value_ptr(s.model), sizeof(d.model));
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(s.model)));
     std::memcpy(d.normal, glm::value_ptr(normal), sizeof(d.normal));
-    d.tint[0] = s.tint.r; d.tint[1] = s.tint.g; d.tint[2] = s.tint.b; d.tint[3] = s.tint.a;
+    d.tint[0] = s.tint.r;
+    d.tint[1] = s.tint.g;
+    d.tint[2] = s.tint.b;
+    d.tint[3] = s.tint.a;
     return d;
 }
 
@@ -115,9 +124,11 @@ void MeshPass::DrawRuns(const std::vector<Submission>& list, size_t firstInstanc
         const size_t base = (firstInstance + i) * sizeof(InstanceData);
         auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, model) + c * 16));
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  at(offsetof(InstanceData, model) + c * 16));
         for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, normal) + c * 12));
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  at(offsetof(InstanceData, normal) + c * 12));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), at(offsetof(InstanceData, tint)));
         GLsizei count = static_cast<GLsizei>(end - i);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -132,7 +143,8 @@ void MeshPass::Draw(const FrameConstants& frame, RenderStats& stats) {
     if (opaque_.empty() && transparent_.empty()) return;
     // Grouping by mesh makes the instanced runs; the stable sort keeps submission order
     // within a mesh so frames are reproducible.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Submission& a, const Submission& b) { return a.mesh < b.mesh; });
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const Submission& a, const Submission& b) { return a.mesh < b.mesh; });
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Submission& a, const Submission& b) { return a.distance > b.distance; });
     instances_.clear();

@@ -2,21 +2,21 @@
 
 namespace dv::Shaders {
 
-#define DV_BEND_GLSL                                                              \
-    "uniform vec3 uCameraPosition;\n"                                             \
-    "uniform float uBendStrength;\n"                                              \
-    "vec3 Bend(vec3 world) {\n"                                                   \
-    "    float dz = world.z - uCameraPosition.z;\n"                               \
-    "    world.y -= uBendStrength * dz * dz;\n"                                   \
-    "    return world;\n"                                                         \
+#define DV_BEND_GLSL                                \
+    "uniform vec3 uCameraPosition;\n"               \
+    "uniform float uBendStrength;\n"                \
+    "vec3 Bend(vec3 world) {\n"                     \
+    "    float dz = world.z - uCameraPosition.z;\n" \
+    "    world.y -= uBendStrength * dz * dz;\n"     \
+    "    return world;\n"                           \
     "}\n"
 
-#define DV_FOG_GLSL                                                               \
-    "uniform vec3 uFogColor;\n"                                                   \
-    "uniform vec2 uFogRange;\n"                                                   \
-    "uniform float uFogEnabled;\n"                                                \
-    "float FogAmount(float distance) {\n"                                         \
-    "    float span = max(uFogRange.y - uFogRange.x, 0.001);\n"                   \
+#define DV_FOG_GLSL                                                                \
+    "uniform vec3 uFogColor;\n"                                                    \
+    "uniform vec2 uFogRange;\n"                                                    \
+    "uniform float uFogEnabled;\n"                                                 \
+    "float FogAmount(float distance) {\n"                                          \
+    "    float span = max(uFogRange.y - uFogRange.x, 0.001);\n"                    \
     "    return uFogEnabled * clamp((distance - uFogRange.x) / span, 0.0, 1.0);\n" \
     "}\n"
 
@@ -34,8 +34,7 @@ const char* const MESH_VERTEX =
     "layout(location = 9) in vec3 iNormal2;\n"
     "layout(location = 10) in vec4 iTint;\n"
     "uniform mat4 uView;\n"
-    "uniform mat4 uProjection;\n"
-    DV_BEND_GLSL
+    "uniform mat4 uProjection;\n" DV_BEND_GLSL
     "out vec3 vNormal;\n"
     "out vec4 vColor;\n"
     "out float vDistance;\n"
@@ -56,8 +55,7 @@ const char* const MESH_FRAGMENT =
     "in float vDistance;\n"
     "uniform vec3 uToLight;\n"
     "uniform vec3 uLightColor;\n"
-    "uniform vec3 uAmbient;\n"
-    DV_FOG_GLSL
+    "uniform vec3 uAmbient;\n" DV_FOG_GLSL
     "out vec4 outColor;\n"
     "void main() {\n"
     "    vec3 n = normalize(vNormal);\n"
@@ -72,8 +70,7 @@ const char* const PARTICLE_VERTEX =
     "layout(location = 1) in vec4 iCenterSize;\n"
     "layout(location = 2) in vec4 iColor;\n"
     "uniform mat4 uView;\n"
-    "uniform mat4 uProjection;\n"
-    DV_BEND_GLSL
+    "uniform mat4 uProjection;\n" DV_BEND_GLSL
     "out vec2 vCorner;\n"
     "out vec4 vColor;\n"
     "out float vDistance;\n"
@@ -91,8 +88,7 @@ const char* const PARTICLE_FRAGMENT =
     "in vec2 vCorner;\n"
     "in vec4 vColor;\n"
     "in float vDistance;\n"
-    "uniform float uAdditive;\n"
-    DV_FOG_GLSL
+    "uniform float uAdditive;\n" DV_FOG_GLSL
     "out vec4 outColor;\n"
     "void main() {\n"
     "    float mask = 1.0 - smoothstep(0.4, 1.0, length(vCorner));\n"
@@ -113,7 +109,8 @@ const char* const CANVAS_VERTEX =
     "void main() {\n"
     "    vUv = aUv;\n"
     "    vColor = aColor;\n"
-    "    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);\n"
+    "    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, "
+    "1.0);\n"
     "}\n";
 
 const char* const CANVAS_FRAGMENT =

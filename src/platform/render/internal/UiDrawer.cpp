@@ -71,8 +71,10 @@ const Texture* UiDrawer::Upload(const std::shared_ptr<Texture2D>& texture) {
 
 void UiDrawer::ReleaseGone() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.source.expired()) it = textures_.erase(it);
-        else ++it;
+        if (it->second.source.expired())
+            it = textures_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -90,7 +92,8 @@ void UiDrawer::DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawI
     PixelRect uv = UvOf(*sprite);
     if (image.type == ui::ImageType::Filled) {
         const float f = Mathf::Clamp01(image.fillAmount);
-        canvas.DrawImage({rect.x, rect.y, rect.width * f, rect.height}, texture, color, {uv.x, uv.y, uv.width * f, uv.height});
+        canvas.DrawImage({rect.x, rect.y, rect.width * f, rect.height}, texture, color,
+                         {uv.x, uv.y, uv.width * f, uv.height});
         return;
     }
     const SpriteBorder b = sprite->border();
@@ -100,7 +103,8 @@ void UiDrawer::DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawI
         const Vector2 size = sprite->size();
         if (image.preserveAspect && size.x > 0.0f && size.y > 0.0f && rect.width > 0.0f && rect.height > 0.0f) {
             const float s = std::min(rect.width / size.x, rect.height / size.y);
-            r = {rect.x + (rect.width - size.x * s) * 0.5f, rect.y + (rect.height - size.y * s) * 0.5f, size.x * s, size.y * s};
+            r = {rect.x + (rect.width - size.x * s) * 0.5f, rect.y + (rect.height - size.y * s) * 0.5f, size.x * s,
+                 size.y * s};
         }
         canvas.DrawImage(r, texture, color, uv);
         return;

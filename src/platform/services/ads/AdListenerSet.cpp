@@ -11,9 +11,9 @@ void AdListenerSet::Add(AdListener& listener) {
 }
 
 void AdListenerSet::Remove(AdListener& listener) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [&](const Entry& e) { return e.listener == &listener; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.listener == &listener; }),
+        listeners_.end());
 }
 
 bool AdListenerSet::Has(const AdListener& listener) const {

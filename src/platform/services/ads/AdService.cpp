@@ -46,7 +46,8 @@ std::string AdSettings::GameId() {
     const char* value = std::getenv("DRONVIK_AD_GAME_ID");
     if (!value || !*value) return std::string(DEFAULT_GAME_ID);
     const std::string id(value);
-    const bool sevenDigits = id.size() == 7 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool sevenDigits =
+        id.size() == 7 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!sevenDigits) {
         Log::Warning("ads: DRONVIK_AD_GAME_ID must be seven decimal digits; using the default");
         return std::string(DEFAULT_GAME_ID);

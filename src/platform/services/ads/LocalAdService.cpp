@@ -12,9 +12,9 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/services/ads/LocalAdPlayer.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/format.h>
 
 namespace dv {
 
@@ -37,9 +37,12 @@ ui::Text* AddLabel(Transform* parent, const char* name, std::string text, float 
 LocalAdService::LocalAdService() {
     if (const char* mode = std::getenv("DRONVIK_AD_MODE")) {
         const std::string m(mode);
-        if (m == "not_ready") ready = false;
-        else if (m == "fail") failShows = true;
-        else if (!m.empty() && m != "ready") Log::Warning("ads: DRONVIK_AD_MODE '{}' is not ready, not_ready or fail; ignored", m);
+        if (m == "not_ready")
+            ready = false;
+        else if (m == "fail")
+            failShows = true;
+        else if (!m.empty() && m != "ready")
+            Log::Warning("ads: DRONVIK_AD_MODE '{}' is not ready, not_ready or fail; ignored", m);
     }
 }
 
@@ -63,13 +66,19 @@ bool LocalAdService::IsReady(const std::string& placementId) const {
 LocalAdPlayer* LocalAdService::player() const { return player_.get(); }
 
 void LocalAdService::Show(const std::string& placementId) {
-    const bool known = placementId == AdSettings::REWARDED_PLACEMENT || placementId == AdSettings::INTERSTITIAL_PLACEMENT;
+    const bool known =
+        placementId == AdSettings::REWARDED_PLACEMENT || placementId == AdSettings::INTERSTITIAL_PLACEMENT;
     std::string why;
-    if (!known) why = fmt::format("unknown placement '{}'", placementId);
-    else if (failShows) why = "shows are set to fail";
-    else if (!ready) why = fmt::format("placement '{}' is not ready", placementId);
-    else if (player_) why = "another ad is on screen";
-    else if (!Engine::Exists()) why = "no engine to show it in";
+    if (!known)
+        why = fmt::format("unknown placement '{}'", placementId);
+    else if (failShows)
+        why = "shows are set to fail";
+    else if (!ready)
+        why = fmt::format("placement '{}' is not ready", placementId);
+    else if (player_)
+        why = "another ad is on screen";
+    else if (!Engine::Exists())
+        why = "no engine to show it in";
     if (!why.empty()) {
         listeners_.Post([why](AdListener& l) { l.OnAdError(why); });
         listeners_.Post([placementId](AdListener& l) { l.OnAdFinished(placementId, ShowResult::Failed); });
@@ -128,10 +137,14 @@ void LocalAdPlayer::Update() {
 void LocalAdPlayer::RefreshLabels() {
     const bool rewarded = placementId == AdSettings::REWARDED_PLACEMENT;
     if (ui::Text* t = countdownLabel) {
-        if (countdownOver()) t->SetText(rewarded ? "Reward earned" : "Thanks for watching");
-        else t->SetText(fmt::format("{} {} s", rewarded ? "Reward in" : "Ad ends in", static_cast<int>(std::ceil(remaining))));
+        if (countdownOver())
+            t->SetText(rewarded ? "Reward earned" : "Thanks for watching");
+        else
+            t->SetText(
+                fmt::format("{} {} s", rewarded ? "Reward in" : "Ad ends in", static_cast<int>(std::ceil(remaining))));
     }
-    if (ui::Text* t = closeLabel) t->SetText(countdownOver() ? LocalAdService::CLOSE_LABEL : LocalAdService::SKIP_LABEL);
+    if (ui::Text* t = closeLabel)
+        t->SetText(countdownOver() ? LocalAdService::CLOSE_LABEL : LocalAdService::SKIP_LABEL);
 }
 
 void LocalAdPlayer::Close() {

@@ -22,8 +22,8 @@ class ScriptedAdService : public AdService {
 public:
     bool supported = true;
     bool ready = true;
-    std::vector<std::string> shows;        // placements shown, in order
-    std::string initializedWith;           // game identifier of Initialize
+    std::vector<std::string> shows;  // placements shown, in order
+    std::string initializedWith;     // game identifier of Initialize
 
     void QueueResult(ShowResult r) { results_.push_back(r); }
     void SendReady(const std::string& placementId);

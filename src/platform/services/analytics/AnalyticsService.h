@@ -23,8 +23,10 @@ namespace dv {
 
 struct AnalyticsParameter {
     AnalyticsParameter(std::string inName, std::string inValue) : name(std::move(inName)), value(std::move(inValue)) {}
-    AnalyticsParameter(std::string inName, const char* inValue) : name(std::move(inName)), value(std::string(inValue)) {}
-    AnalyticsParameter(std::string inName, std::string_view inValue) : name(std::move(inName)), value(std::string(inValue)) {}
+    AnalyticsParameter(std::string inName, const char* inValue)
+        : name(std::move(inName)), value(std::string(inValue)) {}
+    AnalyticsParameter(std::string inName, std::string_view inValue)
+        : name(std::move(inName)), value(std::string(inValue)) {}
     AnalyticsParameter(std::string inName, int64_t inValue) : name(std::move(inName)), value(inValue) {}
     AnalyticsParameter(std::string inName, int32_t inValue) : name(std::move(inName)), value(int64_t{inValue}) {}
 

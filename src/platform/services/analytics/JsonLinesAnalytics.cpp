@@ -37,8 +37,10 @@ void JsonLinesAnalytics::LogEvent(std::string_view name, const std::vector<Analy
     for (const auto& p : parameters) {
         nlohmann::ordered_json entry;
         entry["name"] = p.name;
-        if (p.isText()) entry["value"] = p.text();
-        else entry["value"] = p.integer();
+        if (p.isText())
+            entry["value"] = p.text();
+        else
+            entry["value"] = p.integer();
         params.push_back(std::move(entry));
     }
     line["params"] = std::move(params);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace dv::ui::internal {
 namespace {
@@ -32,7 +32,8 @@ bool SizeAllowed(DecodeContext& ctx, uint64_t w, uint64_t h) {
     }
     if (w > static_cast<uint64_t>(l.maxDimension) || h > static_cast<uint64_t>(l.maxDimension) ||
         static_cast<int64_t>(w * h) > l.maxPixels) {
-        std::snprintf(ctx.message, sizeof(ctx.message), "image of %llux%llu pixels is larger than allowed (%d per side, %lld in all)",
+        std::snprintf(ctx.message, sizeof(ctx.message),
+                      "image of %llux%llu pixels is larger than allowed (%d per side, %lld in all)",
                       static_cast<unsigned long long>(w), static_cast<unsigned long long>(h), l.maxDimension,
                       static_cast<long long>(l.maxPixels));
         return false;

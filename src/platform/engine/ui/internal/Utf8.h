@@ -16,20 +16,36 @@ inline std::u32string DecodeUtf8(std::string_view s) {
         const unsigned char b = static_cast<unsigned char>(s[i]);
         int extra = 0;
         char32_t c = 0;
-        if (b < 0x80) { c = b; }
-        else if ((b & 0xe0) == 0xc0) { c = b & 0x1f; extra = 1; }
-        else if ((b & 0xf0) == 0xe0) { c = b & 0x0f; extra = 2; }
-        else if ((b & 0xf8) == 0xf0) { c = b & 0x07; extra = 3; }
-        else { ++i; continue; }
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xe0) == 0xc0) {
+            c = b & 0x1f;
+            extra = 1;
+        } else if ((b & 0xf0) == 0xe0) {
+            c = b & 0x0f;
+            extra = 2;
+        } else if ((b & 0xf8) == 0xf0) {
+            c = b & 0x07;
+            extra = 3;
+        } else {
+            ++i;
+            continue;
+        }
         // A sequence cut off by the end of the text.
         if (i + static_cast<size_t>(extra) >= s.size()) break;
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const unsigned char cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cb & 0xc0) != 0x80) { ok = false; break; }
+            if ((cb & 0xc0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (cb & 0x3f);
         }
-        if (!ok) { ++i; continue; }
+        if (!ok) {
+            ++i;
+            continue;
+        }
         static const char32_t MIN_OF[4] = {0, 0x80, 0x800, 0x10000};
         i += static_cast<size_t>(extra) + 1;
         if (c < MIN_OF[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) continue;
