@@ -220,7 +220,6 @@ void BM_TrackSoak30Minutes(benchmark::State& state) {
         test::TempDir dir;
         Engine engine({.dataDir = dir.path(), .seed = 2024, .logToFile = false});
         LogCapture log;
-        GameManager::_canMove = false;
         trackscene::TrackScene world;
         engine.BeginBatch();
         world = trackscene::Build();
@@ -246,7 +245,6 @@ void BM_TrackFrame(benchmark::State& state) {
     Quiet quiet;
     test::TempDir dir;
     Engine engine({.dataDir = dir.path(), .seed = 99, .logToFile = false});
-    GameManager::_canMove = false;
     trackscene::TrackScene world;
     engine.BeginBatch();
     world = trackscene::Build();

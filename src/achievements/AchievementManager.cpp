@@ -2,6 +2,7 @@
 
 #include "achievements/AchievementNotifictionController.h"
 #include "achievements/AchievemntItemController.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
@@ -11,6 +12,9 @@
 dv::Ref<AchievementManager> AchievementManager::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics achievementManagerStatics([] { AchievementManager::instance = nullptr; });
+
 bool InRunScene() {
     GameManager* gm = GameManager::instance;
     return gm && gm->isOnGamplay;

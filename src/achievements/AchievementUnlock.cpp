@@ -1,10 +1,14 @@
 #include "achievements/AchievementUnlock.h"
 
 #include "achievements/AchievementManager.h"
+#include "platform/engine/ClassStatics.h"
 
 dv::Ref<AchievementUnlock> AchievementUnlock::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics achievementUnlockStatics([] { AchievementUnlock::instance = nullptr; });
+
 using A = Achievements;
 constexpr std::array<A, 6> METER_ACHIEVEMENTS{A::FirstMeter, A::SecondMeter, A::ThirdMeter,
                                               A::ForthMeter, A::FithMeter,   A::SixMeter};

@@ -1,10 +1,16 @@
 #include "ads/AdsCooldown.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
 dv::Ref<AdsCooldown> AdsCooldown::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics adsCooldownStatics([] { AdsCooldown::instance = nullptr; });
+}  // namespace
 
 void AdsCooldown::Awake() {
     AdsCooldown* live = instance;

@@ -2,10 +2,16 @@
 
 #include "frontend/VersionHandler.h"
 #include "persistence/PrefKeys.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Prefs.h"
 #include "platform/services/ads/AdService.h"
 
 dv::Ref<AdsInter> AdsInter::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics adsInterStatics([] { AdsInter::instance = nullptr; });
+}  // namespace
 
 void AdsInter::Awake() { instance = this; }
 

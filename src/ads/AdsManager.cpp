@@ -4,12 +4,16 @@
 #include "ads/AdsInter.h"
 #include "frontend/MainMenu.h"
 #include "frontend/VersionHandler.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "run/GameManager.h"
 
 dv::Ref<AdsManager> AdsManager::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics adsManagerStatics([] { AdsManager::instance = nullptr; });
+
 bool InMenu() {
     GameManager* gm = GameManager::instance;
     return gm && !gm->isOnGamplay;

@@ -1,6 +1,7 @@
 #include "audio/AudioManager.h"
 
 #include "persistence/PrefKeys.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/audio/AudioMixer.h"
@@ -9,6 +10,9 @@
 dv::Ref<AudioManager> AudioManager::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics audioManagerStatics([] { AudioManager::instance = nullptr; });
+
 struct Group {
     const char* parameter;
     const char* volumeKey;

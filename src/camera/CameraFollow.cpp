@@ -1,5 +1,6 @@
 #include "camera/CameraFollow.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -7,6 +8,11 @@
 #include "run/PlayerController.h"
 
 dv::Ref<CameraFollow> CameraFollow::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics cameraFollowStatics([] { CameraFollow::instance = nullptr; });
+}  // namespace
 
 void CameraFollow::Awake() {
     if (!instance) instance = this;

@@ -1,10 +1,16 @@
 #include "chase/SFXSoundShuffle.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 
 dv::Ref<SFXSoundShuffle> SFXSoundShuffle::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics sFXSoundShuffleStatics([] { SFXSoundShuffle::instance = nullptr; });
+}  // namespace
 
 void SFXSoundShuffle::Awake() { instance = this; }
 

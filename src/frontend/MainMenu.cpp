@@ -2,6 +2,7 @@
 
 #include "ads/AdsCooldown.h"
 #include "frontend/VersionHandler.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
@@ -10,6 +11,11 @@
 #include <string>
 
 dv::Ref<MainMenu> MainMenu::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics mainMenuStatics([] { MainMenu::instance = nullptr; });
+}  // namespace
 
 void MainMenu::Awake() { instance = this; }
 

@@ -1,5 +1,6 @@
 #include "frontend/UI.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Button.h"
@@ -8,6 +9,9 @@
 dv::Ref<UI> UI::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics uiStatics([] { UI::instance = nullptr; });
+
 constexpr int32_t FRIENDS_TABS = 3;
 constexpr dv::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace

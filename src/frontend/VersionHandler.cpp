@@ -2,12 +2,18 @@
 
 #include "ads/AdsCooldown.h"
 #include "ads/AdsManager.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "run/GameManager.h"
 #include "social/AnalyticsEvents.h"
 
 dv::Ref<VersionHandler> VersionHandler::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics versionHandlerStatics([] { VersionHandler::instance = nullptr; });
+}  // namespace
 
 void VersionHandler::Awake() {
     if (!instance) instance = this;

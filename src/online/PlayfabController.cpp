@@ -1,11 +1,17 @@
 #include "online/PlayfabController.h"
 
 #include "online/LoginWindowView.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 dv::Ref<PlayfabController> PlayfabController::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics playfabControllerStatics([] { PlayfabController::instance = nullptr; });
+}  // namespace
 
 void PlayfabController::Awake() {
     PlayfabController* live = instance;

@@ -1,9 +1,15 @@
 #include "online/RankingManager.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 dv::Ref<RankingManager> RankingManager::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics rankingManagerStatics([] { RankingManager::instance = nullptr; });
+}  // namespace
 
 void RankingManager::Awake() {
     if (!instance) instance = this;

@@ -8,6 +8,11 @@
 
 dv::Ref<FearSystem> FearSystem::instance;
 
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics fearSystemStatics([] { FearSystem::instance = nullptr; });
+}  // namespace
+
 FearSystem::~FearSystem() = default;
 
 void FearSystem::Awake() {

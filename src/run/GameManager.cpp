@@ -32,6 +32,12 @@ bool GameManager::_canMove = false;
 float GameManager::_worldSpeed = 0.0f;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics gameManagerStatics([] {
+    GameManager::instance = nullptr;
+    GameManager::_canMove = false;
+    GameManager::_worldSpeed = 0.0f;
+});
 
 constexpr float SPEED_LIMIT = 28.0f;
 constexpr float STEP_GROWTH = 0.95f;

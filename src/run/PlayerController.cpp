@@ -17,6 +17,8 @@
 dv::Ref<PlayerController> PlayerController::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics playerControllerStatics([] { PlayerController::instance = nullptr; });
 
 constexpr float GROUND_TEST_RADIUS = 0.2f;
 constexpr float REVIVE_DROP_HEIGHT = 6.0f;

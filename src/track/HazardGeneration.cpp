@@ -1,5 +1,6 @@
 #include "track/HazardGeneration.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -7,6 +8,11 @@
 #include "track/LaneStagger.h"
 
 dv::Ref<HazardGeneration> HazardGeneration::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics hazardGenerationStatics([] { HazardGeneration::instance = nullptr; });
+}  // namespace
 
 void HazardGeneration::Start() {
     hazardGenCounterRight = 1.0f;

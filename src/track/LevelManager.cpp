@@ -1,11 +1,17 @@
 #include "track/LevelManager.h"
 
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 
 dv::Ref<LevelManager> LevelManager::instance;
+
+namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics levelManagerStatics([] { LevelManager::instance = nullptr; });
+}  // namespace
 
 void LevelManager::Awake() {
     instance = this;

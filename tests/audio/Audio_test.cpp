@@ -231,7 +231,6 @@ TEST_F(SoundArrayTest, TheMenusShuffleStopsAfterOneClipWhateverTheLastRunLeftBeh
     EXPECT_FALSE(a->shuffling());
     Simulate(2.0);
     EXPECT_FALSE(a->source->isPlaying()) << "one clip in the menu, then silence";
-    GameManager::_canMove = false;
 }
 
 TEST_F(SoundArrayTest, AnEmptyListOrMissingSourceIsSilentNotBroken) {

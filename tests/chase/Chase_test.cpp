@@ -25,7 +25,6 @@ class ChaseTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        GameManager::_canMove = false;
         if (!Prefs::HasKey("isTutorial")) Prefs::SetInt("isTutorial", 0);
         gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
         gm->SetEnabled(false);  // the test moves the run by hand

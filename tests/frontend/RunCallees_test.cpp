@@ -24,11 +24,9 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         dv::AnalyticsService::SetCurrent(analytics);
-        LoginWindowView::loggedIn = false;
     }
     void TearDown() override {
         dv::AnalyticsService::SetCurrent(nullptr);
-        LoginWindowView::loggedIn = false;
         EngineFixture::TearDown();
     }
     std::shared_ptr<dv::RecordingAnalytics> analytics = std::make_shared<dv::RecordingAnalytics>();

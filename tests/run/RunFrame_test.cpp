@@ -2,8 +2,10 @@
 // label, pausing, and the fear bar's drain, warnings and catch.
 #include "RunScene.h"
 
+#include "online/LoginWindowView.h"
 #include "persistence/PrefKeys.h"
 #include "track/HazardGeneration.h"
+#include "track/PathDestrucion.h"
 
 #include <cmath>
 
@@ -20,6 +22,24 @@ TEST_F(RunSceneTest, NothingMovesBeforeTheFirstTouch) {
     EXPECT_TRUE(gm->gameStarted);
     EXPECT_TRUE(GameManager::_canMove);  // set at once by the touch, not a frame later
     EXPECT_FALSE(gm->tapMessage->activeSelf());
+}
+
+TEST_F(RunSceneTest, ANewEngineStartsWithAStillWorldWhateverTheLastRunLeft) {
+    BuildRun();
+    Touch();
+    Simulate(1.0);
+    LoginWindowView::loggedIn = true;
+    PathDestrucion::zPos = -20.0f;
+    ASSERT_TRUE(GameManager::_canMove);
+    ASSERT_GT(GameManager::_worldSpeed, 0.0f);
+    ASSERT_TRUE(GameManager::instance);
+
+    FreshEngine();
+    EXPECT_FALSE(GameManager::_canMove);
+    EXPECT_EQ(GameManager::_worldSpeed, 0.0f);
+    EXPECT_FALSE(LoginWindowView::loggedIn);
+    EXPECT_FALSE(GameManager::instance);
+    EXPECT_EQ(PathDestrucion::zPos, 0.0f);
 }
 
 TEST_F(RunSceneTest, DistanceLabelShowsTheWholeMetreWithABlank) {

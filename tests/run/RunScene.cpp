@@ -35,8 +35,6 @@ void RunSceneTest::SetUp() {
     EngineFixture::SetUp();
     analytics = std::make_shared<dv::RecordingAnalytics>();
     dv::AnalyticsService::SetCurrent(analytics);
-    GameManager::_canMove = false;
-    GameManager::_worldSpeed = 0.0f;
 }
 
 void RunSceneTest::TearDown() {

@@ -12,8 +12,6 @@ protected:
     uint64_t PlayTwentySeconds(uint32_t withSeed) {
         seed = withSeed;
         StartEngine();
-        GameManager::_canMove = false;
-        PathDestrucion::zPos = 0.0f;
         trackscene::TrackScene world;
         Build([&] { world = trackscene::Build(); });
         trackscene::TrackBot bot(world);

@@ -43,13 +43,6 @@ struct SegmentLayout {
 
 class TrackWorld : public dv::test::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        GameManager::_canMove = false;
-        GameManager::_worldSpeed = 0.0f;
-        PathDestrucion::zPos = 0.0f;
-    }
-
     // A run controller that stands still until Move; its own per-frame step stays off so
     // the test alone decides speed and movement.
     GameManager* MakeGM(bool tutorial = false) {

@@ -3,6 +3,7 @@
 // templates, scenes, the application, the preference store, input and the log.
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"

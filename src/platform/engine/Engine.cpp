@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -28,6 +29,8 @@ bool Engine::Exists() { return g_current != nullptr; }
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     assert(!g_current && "only one engine may run at a time");
     g_current = this;
+    // Class-wide values of the previous engine (a still-set flag, a slot) must not leak into this one.
+    ClassStatics::ResetAll();
     static uint64_t nextInstanceId = 1;
     instanceId_ = nextInstanceId++;
     dataDir_ = Application::ResolveDataDir(config_.dataDir);

@@ -297,6 +297,17 @@ TEST_F(LifecycleTest, WeakReferencesAndClassWideInstancesOutliveTheirScene) {
     EXPECT_EQ(instance.get(), nullptr);
 }
 
+// A class-wide value as game classes keep them, with its reset registered beside it.
+int g_classWideCounter = 7;
+const ClassStatics counterStatics([] { g_classWideCounter = 0; });
+
+TEST_F(LifecycleTest, EveryEngineStartsWithClassWideValuesReset) {
+    EXPECT_EQ(g_classWideCounter, 0) << "reset before this test's engine was made";
+    g_classWideCounter = 42;
+    StartEngine();  // the next engine in the same process
+    EXPECT_EQ(g_classWideCounter, 0);
+}
+
 TEST_F(LifecycleTest, LookUpsInChildrenParentsAndByTag) {
     GameObject *root = nullptr, *mid = nullptr, *leaf = nullptr;
     Build([&] {
