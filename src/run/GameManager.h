@@ -5,6 +5,7 @@
 // lifetime statistics (loaded from the stats file) and places the selected character.
 // Everything that scrolls reads the class-wide `_canMove` and `_worldSpeed`, which the
 // controller copies from its own `canMove` and `worldSpeed` at the top of every frame.
+// The clock is in GameManager.cpp, the death, revive and results flow in GameManagerDeath.cpp.
 //
 //   auto* gm = go->AddComponent<GameManager>();
 //   ApplyRunSettings(*gm, RunSettings{}.gameManager);   // the tunable values
