@@ -9,24 +9,18 @@
 //       std::vector<bool> CharUnlocked() const override { return unlockedChars; }
 //   };
 
+#include "persistence/LiveSlot.h"
+
 #include <string>
 #include <vector>
 
 namespace dv {
 
-class PlayerSource {
+class PlayerSource : public LiveSlot<PlayerSource> {
 public:
-    virtual ~PlayerSource();
+    virtual ~PlayerSource() = default;
     virtual std::vector<std::string> CharNames() const = 0;
     virtual std::vector<bool> CharUnlocked() const = 0;
-
-    // The newest source still alive, or null.
-    static PlayerSource* Live();
-
-protected:
-    PlayerSource();
-    PlayerSource(const PlayerSource&);
-    PlayerSource& operator=(const PlayerSource&) { return *this; }
 };
 
 }  // namespace dv

@@ -10,22 +10,15 @@
 //   };
 //   if (StatsSource* live = StatsSource::Live()) SaveSystem::SaveStats(*live);
 
+#include "persistence/LiveSlot.h"
 #include "persistence/StatsData.h"
 
 namespace dv {
 
-class StatsSource {
+class StatsSource : public LiveSlot<StatsSource> {
 public:
-    virtual ~StatsSource();
+    virtual ~StatsSource() = default;
     virtual StatsData CurrentStats() const = 0;
-
-    // The newest source still alive, or null.
-    static StatsSource* Live();
-
-protected:
-    StatsSource();
-    StatsSource(const StatsSource&);
-    StatsSource& operator=(const StatsSource&) { return *this; }
 };
 
 }  // namespace dv

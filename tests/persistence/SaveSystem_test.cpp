@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 
 #include "persistence/SaveSystem.h"
@@ -82,6 +83,28 @@ TEST_F(SaveSystemTest, AFreshInstallIsWrittenFromTheLiveObjectsAndReadBack) {
     // Later loads read the file, not the live object.
     const FakeGameManager later({1, 1, 1, 1, 1.0f});
     EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
+}
+
+TEST_F(SaveSystemTest, TheNewestSourceIsLiveAndItsEndEmptiesTheSlot) {
+    EXPECT_EQ(StatsSource::Live(), nullptr);
+    auto first = std::make_unique<FakeGameManager>(StatsData{});
+    auto second = std::make_unique<FakeGameManager>(StatsData{});
+    EXPECT_EQ(StatsSource::Live(), second.get());
+    first.reset();  // an older one going leaves the newest in place
+    EXPECT_EQ(StatsSource::Live(), second.get());
+    const FakeGameManager copy(*second);  // a copy is a new source
+    EXPECT_EQ(StatsSource::Live(), &copy);
+    second.reset();
+    EXPECT_EQ(StatsSource::Live(), &copy);
+
+    // The two kinds keep separate slots.
+    EXPECT_EQ(PlayerSource::Live(), nullptr);
+    {
+        const FakeMenu menu({"Runner"}, {true});
+        EXPECT_EQ(PlayerSource::Live(), &menu);
+        EXPECT_EQ(StatsSource::Live(), &copy);
+    }
+    EXPECT_EQ(PlayerSource::Live(), nullptr) << "the live menu's end empties the slot, never a dead pointer";
 }
 
 TEST_F(SaveSystemTest, AFileStillMissingAfterTheAttemptIsLoggedAndLoadsNothing) {
