@@ -3,8 +3,8 @@
 // frames of 1/60 s as fast as the machine allows. Reports simulated frames per wall-clock
 // second (goal: at least 5,000 on one core), the median and 99th percentile of one frame, and
 // what the bot's own look at the lanes costs per frame.
+#include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
-#include "content/autoplay/AutoplayBot.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "support/EngineFixture.h"

@@ -3,8 +3,8 @@
 // summary line, and with --screenshot it plays offscreen and saves a frame. --help lists all.
 #include "app/Options.h"
 #include "app/PauseKeys.h"
+#include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
-#include "content/autoplay/AutoplayBot.h"
 #include "content/ui/ScreenFonts.h"
 #include "platform/engine/Core.h"
 #include "platform/render/Font.h"

@@ -1,8 +1,8 @@
 // The `dronvik` program as a user or a script runs it: its options, the headless self-playing
 // soak and its summary line, and the offscreen screenshot; and the picture a played run
 // shows (the HUD along the top, the runner in the middle of the lower screen).
+#include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
-#include "content/autoplay/AutoplayBot.h"
 #include "content/ui/ScreenFonts.h"
 #include "persistence/SaveSystem.h"
 #include "platform/engine/Core.h"

@@ -1,6 +1,6 @@
 // The autoplay bot's decisions on hand-built stretches of track: tagged colliders placed in a
 // tiny scene, read back the way the bot reads the run scene, and the move it chooses.
-#include "content/autoplay/AutoplayBot.h"
+#include "autoplay/Decision.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/physics/Collider.h"
 #include "support/EngineFixture.h"
