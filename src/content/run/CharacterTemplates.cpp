@@ -1,10 +1,10 @@
 // The selectable characters: one template per character, named by the character, posed by
 // whichever animator stands above the copy (the runner's in a run, the portrait's on the
 // results screen).
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 #include "content/models/FigureModels.h"
+#include "content/run/RunTemplateBuilders.h"
 #include "content/run/RunTemplates.h"
-#include "content/run/TemplateParts.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 // The contact effects: short particle bursts that scroll away with the world and remove
 // themselves when done.
+#include "content/run/RunTemplateBuilders.h"
 #include "content/run/RunTemplates.h"
-#include "content/run/TemplateParts.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/particles/ParticleSystem.h"

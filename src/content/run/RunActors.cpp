@@ -1,9 +1,9 @@
 // The run scene's actors: the runner with his models and effects, the horde, the follow
 // camera and the light, and the sounds.
 #include "content/anim/Controllers.h"
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 #include "content/models/FigureModels.h"
-#include "content/run/RunSceneParts.h"
+#include "content/run/RunSceneBuild.h"
 #include "content/sound/SoundBank.h"
 
 #include "audio/AudioManager.h"

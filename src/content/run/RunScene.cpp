@@ -1,6 +1,6 @@
 #include "content/run/RunScene.h"
 
-#include "content/run/RunSceneParts.h"
+#include "content/run/RunSceneBuild.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"

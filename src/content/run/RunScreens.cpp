@@ -1,6 +1,6 @@
 // The run scene's screens: HUD, pause, banners and the fade-in here; the death screen and
 // the results in RunScreensDeath.cpp.
-#include "content/run/RunSceneParts.h"
+#include "content/run/RunSceneBuild.h"
 
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementNotifictionController.h"

@@ -1,6 +1,6 @@
 // The run scene's death screen: the save-me offer and the results, with the friends tabs,
 // the double-coins offer, restart and menu, and the not-enough window.
-#include "content/run/RunSceneParts.h"
+#include "content/run/RunSceneBuild.h"
 
 #include "ads/AdsManager.h"
 #include "content/anim/Controllers.h"

@@ -1,6 +1,6 @@
 #include "content/run/RunTemplates.h"
 
-#include "content/run/TemplateParts.h"
+#include "content/run/RunTemplateBuilders.h"
 
 namespace content {
 

@@ -1,8 +1,8 @@
 // The run scene's controller objects and its world: the treelines carrying the track blocks,
 // the ground, the scenery, the lane spawners and the removal line.
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 #include "content/models/PropModels.h"
-#include "content/run/RunSceneParts.h"
+#include "content/run/RunSceneBuild.h"
 
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementUnlock.h"

@@ -1,10 +1,10 @@
 // The track's templates: the seven kinds of piece with their variants, the segments that
 // carry piece slots, and the three track blocks (town, rail yard, country).
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 #include "content/models/Palette.h"
 #include "content/models/PropModels.h"
+#include "content/run/RunTemplateBuilders.h"
 #include "content/run/RunTemplates.h"
-#include "content/run/TemplateParts.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"

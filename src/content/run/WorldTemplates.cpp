@@ -1,14 +1,14 @@
 // Templates of what the lane spawners and the scenery behaviours put into the world: coins
 // and coin groups, infected people, loose hazards, roadside objects, ground tiles, clouds.
 #include "content/anim/Controllers.h"
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 #include "content/models/FigureModels.h"
 #include "content/models/MeshAssembly.h"
 #include "content/models/Palette.h"
 #include "content/models/PropModels.h"
 #include "content/presentation/Spin.h"
+#include "content/run/RunTemplateBuilders.h"
 #include "content/run/RunTemplates.h"
-#include "content/run/TemplateParts.h"
 #include "content/ui/Icons.h"
 
 #include "platform/engine/Core.h"

@@ -1,4 +1,4 @@
-#include "content/build/Parts.h"
+#include "content/build/SceneBlocks.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
