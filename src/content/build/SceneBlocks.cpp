@@ -1,5 +1,6 @@
 #include "content/build/SceneBlocks.h"
 
+#include "content/anim/FigureMotions.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/physics/Collider.h"
@@ -119,6 +120,7 @@ Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr
     figure.pose->rightArm = armR->transform();
     figure.pose->leftLeg = legL->transform();
     figure.pose->rightLeg = legR->transform();
+    figure.pose->motions = FigureMotionTable();
     if (figure.animator) figure.pose->animator = figure.animator;
     return figure;
 }
