@@ -8,7 +8,8 @@
 // transforms are pushed into the world (static colliders, kinematic bodies, teleported
 // dynamic bodies, triggers of bodies); field changes of bodies are applied; Bullet steps
 // once; dynamic bodies write their pose into their transforms; trigger pairs are compared with
-// the last step's and enter/exit hooks are called.
+// the last step's and enter/exit hooks are called. This class is the facade the components
+// call; the entries and the work around each step are in internal/WorldSync.
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
