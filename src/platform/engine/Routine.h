@@ -17,15 +17,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace dv {
 
 // Progress of something that completes over several frames (a background scene load, a
-// web request). Shared between the producer and every waiter.
+// web request). Shared between the producer and every waiter. A failed operation is done
+// too: `failed` is set and `error` says what went wrong, in words a player can be shown.
 struct AsyncState {
     float progress = 0.0f;
     bool isDone = false;
+    bool failed = false;
+    std::string error;
 };
 
 class AsyncOperation {
@@ -34,6 +38,8 @@ public:
     explicit AsyncOperation(std::shared_ptr<AsyncState> s) : state_(std::move(s)) {}
     float progress() const { return state_->progress; }
     bool isDone() const { return state_->isDone; }
+    bool failed() const { return state_->failed; }
+    const std::string& error() const { return state_->error; }
     const std::shared_ptr<AsyncState>& state() const { return state_; }
 
 private:

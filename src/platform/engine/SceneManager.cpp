@@ -3,12 +3,34 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <exception>
 
 namespace dv {
 
-// Frames a background load takes before it switches; its progress rises over them.
-constexpr int BACKGROUND_LOAD_FRAMES = 4;
+namespace {
+
+// A step's failure as the load reports it.
+std::string RunStep(const SceneLoadStep& step) {
+    try {
+        if (step.run) step.run();
+        return {};
+    } catch (const std::exception& e) {
+        return fmt::format("preparing {} failed: {}", step.what, e.what());
+    } catch (...) {
+        return fmt::format("preparing {} failed", step.what);
+    }
+}
+
+void Fail(AsyncState& state, std::string error) {
+    state.failed = true;
+    state.error = std::move(error);
+    state.isDone = true;
+}
+
+}  // namespace
 
 const SceneInfo* SceneManagerState::FindByName(const std::string& name) const {
     for (const SceneInfo& s : scenes)
@@ -31,34 +53,68 @@ void SceneManagerState::Switch(const SceneInfo& scene) {
     engine.EndBatch();
 }
 
-void SceneManagerState::EndOfFrame() {
-    if (pendingIndex >= 0) {
-        const SceneInfo* s = FindByIndex(pendingIndex);
-        pendingIndex = -1;
-        if (s) Switch(*s);
-        return;
-    }
-    if (background.index >= 0) {
-        if (--background.framesLeft > 0) {
-            background.state->progress =
-                0.9f * static_cast<float>(BACKGROUND_LOAD_FRAMES - background.framesLeft) / BACKGROUND_LOAD_FRAMES;
-            return;
-        }
-        const SceneInfo* s = FindByIndex(background.index);
-        auto state = background.state;
-        background = {};
-        if (s) Switch(*s);
-        state->progress = 1.0f;
-        state->isDone = true;
-    }
+void SceneManagerState::AbandonBackground(const std::string& reason) {
+    if (background.index < 0) return;
+    Fail(*background.state, reason);
+    background = {};
 }
 
-void SceneManager::Register(std::string name, int buildIndex, std::function<void()> build) {
+void SceneManagerState::EndOfFrame() {
+    if (pendingIndex >= 0) {
+        const int index = pendingIndex;
+        pendingIndex = -1;
+        const SceneInfo* s = FindByIndex(index);
+        if (!s) return;
+        // Copied: a step or the builder may register scenes, which moves the list.
+        const SceneInfo scene = *s;
+        for (const SceneLoadStep& step : scene.steps) {
+            const std::string error = RunStep(step);
+            if (error.empty()) continue;
+            Log::Error("scene '{}' not loaded: {}", scene.name, error);
+            return;
+        }
+        AbandonBackground(fmt::format("'{}' was loaded instead", scene.name));
+        Switch(scene);
+        return;
+    }
+    if (background.index < 0) return;
+    const SceneInfo* s = FindByIndex(background.index);
+    if (!s) {
+        const std::shared_ptr<AsyncState> state = background.state;
+        background = {};
+        Fail(*state, "the scene is no longer part of the game");
+        return;
+    }
+    const SceneInfo scene = *s;
+    if (background.nextStep < scene.steps.size()) {
+        const std::string error = RunStep(scene.steps[background.nextStep]);
+        if (!error.empty()) {
+            Log::Error("scene '{}' not loaded: {}", scene.name, error);
+            AbandonBackground(error);
+            return;
+        }
+        ++background.nextStep;
+        background.state->progress =
+            0.9f * static_cast<float>(background.nextStep) / static_cast<float>(scene.steps.size());
+        return;
+    }
+    const std::shared_ptr<AsyncState> state = background.state;
+    background = {};
+    Switch(scene);
+    state->progress = 1.0f;
+    state->isDone = true;
+}
+
+void SceneManager::Register(std::string name, int buildIndex, std::function<void()> build,
+                            std::vector<SceneLoadStep> steps) {
     auto& scenes = Engine::Current().scenes().scenes;
+    for (const SceneInfo& s : scenes)
+        if (s.buildIndex == buildIndex && s.name != name)
+            Log::Error("scene '{}' takes build index {} from scene '{}'", name, buildIndex, s.name);
     scenes.erase(std::remove_if(scenes.begin(), scenes.end(),
                                 [&](const SceneInfo& s) { return s.name == name || s.buildIndex == buildIndex; }),
                  scenes.end());
-    scenes.push_back({std::move(name), buildIndex, std::move(build)});
+    scenes.push_back({std::move(name), buildIndex, std::move(build), std::move(steps)});
 }
 
 bool SceneManager::IsRegistered(const std::string& name) {
@@ -90,10 +146,11 @@ AsyncOperation SceneManager::LoadSceneAsync(const std::string& name) {
     const SceneInfo* s = st.FindByName(name);
     if (!s) {
         Log::Error("scene '{}' is not registered", name);
-        op.state()->isDone = true;
+        Fail(*op.state(), fmt::format("there is no scene called '{}'", name));
         return op;
     }
-    st.background = {s->buildIndex, op.state(), BACKGROUND_LOAD_FRAMES};
+    st.AbandonBackground(fmt::format("'{}' was loaded instead", name));
+    st.background = {s->buildIndex, op.state(), 0};
     return op;
 }
 

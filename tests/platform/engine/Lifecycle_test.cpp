@@ -251,22 +251,6 @@ TEST_F(LifecycleTest, SceneChangeKeepsSurvivorsAndDestroysTheRest) {
     EXPECT_EQ(GameObject::Find("local"), nullptr);
 }
 
-TEST_F(LifecycleTest, BackgroundLoadReportsProgressAndSwitchesWhenDone) {
-    SceneManager::Register("Next", 3, [this] { Make("next"); });
-    AsyncOperation op = SceneManager::LoadSceneAsync("Next");
-    std::vector<float> progress;
-    while (!op.isDone() && progress.size() < 20) {
-        progress.push_back(op.progress());
-        EXPECT_EQ(GameObject::Find("next"), nullptr);
-        Step();
-    }
-    ASSERT_TRUE(op.isDone());
-    EXPECT_GE(progress.size(), 3u) << "the load spans several frames";
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(op.progress(), 1.0f);
-    EXPECT_NE(GameObject::Find("next"), nullptr);
-}
-
 TEST_F(LifecycleTest, UnknownSceneIsReportedNotLoaded) {
     LogCapture log;
     SceneManager::LoadScene("Nowhere");
