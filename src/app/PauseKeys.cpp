@@ -1,7 +1,6 @@
 #include "app/PauseKeys.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/input/Gestures.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -10,14 +9,11 @@ namespace app {
 
 namespace {
 
-bool Paused(const GameManager& gm) {
-    return dv::Time::timeScale() != 1.0f && gm.pauseScreen && gm.pauseScreen->activeSelf();
-}
-
+// A lesson of the tutorial may have slowed or stopped time: the pause keeps that and gives
+// it back, so the keys pause there as anywhere else in a moving run.
 bool RunMoving(const GameManager& gm) {
     const PlayerController* runner = PlayerController::instance.get();
-    return gm.isOnGamplay && gm.gameStarted && gm.canMove && !(runner && runner->hazardColider) &&
-           dv::Time::timeScale() == 1.0f;
+    return gm.isOnGamplay && gm.gameStarted && gm.canMove && !(runner && runner->hazardColider);
 }
 
 }  // namespace
@@ -26,7 +22,7 @@ void PauseKeys::Update() {
     if (!dv::Gestures::PauseDown()) return;
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
-    if (Paused(*gm))
+    if (gm->IsPaused())
         gm->ResumeGame();
     else if (RunMoving(*gm))
         gm->PauseGame();

@@ -205,21 +205,24 @@ void GameManager::StartHazzard() {
 }
 
 void GameManager::PauseGame() {
-    if (dv::Time::timeScale() != 1.0f) {
-        SetActive(pauseScreen, false);
-        dv::Time::SetTimeScale(1.0f);
-        canMove = true;
-    } else {
-        SetActive(pauseScreen, true);
-        dv::Time::SetTimeScale(0.0f);
-        canMove = false;
+    if (paused_) {
+        ResumeGame();
+        return;
     }
+    timeScaleBeforePause_ = dv::Time::timeScale();
+    canMoveBeforePause_ = canMove;
+    paused_ = true;
+    SetActive(pauseScreen, true);
+    dv::Time::SetTimeScale(0.0f);
+    canMove = false;
 }
 
 void GameManager::ResumeGame() {
     SetActive(pauseScreen, false);
-    dv::Time::SetTimeScale(1.0f);
-    canMove = true;
+    if (!paused_) return;
+    paused_ = false;
+    dv::Time::SetTimeScale(timeScaleBeforePause_);
+    canMove = canMoveBeforePause_;
 }
 
 void GameManager::GetCoins() {

@@ -131,8 +131,11 @@ public:
     void StartHazzard();
     void LoadStats();
     void SaveStats();
+    // A toggle: pauses, or resumes what the pause stopped.
     void PauseGame();
     void ResumeGame();
+    // The pause screen is up: the time scale and `canMove` wait to be given back.
+    bool IsPaused() const { return paused_; }
     void GetCoins();
 
     // Contacts and pickups.
@@ -173,6 +176,12 @@ private:
     void DeathStatsCountUp();
     void WriteStatsFile();
     void SetRecordBackground();
+
+    // What the pause stopped, given back by the resume: a pause can come while the tutorial
+    // has slowed or stopped time, or before the run has started.
+    bool paused_ = false;
+    float timeScaleBeforePause_ = 1.0f;
+    bool canMoveBeforePause_ = false;
 
     // How far this run has come through the distance and coin thresholds, so each one is
     // reported once when it is reached or passed (a frame may cover more than a metre, a big

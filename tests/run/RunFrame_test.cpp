@@ -122,6 +122,23 @@ TEST_F(RunSceneTest, PauseStopsDistanceSpeedStepsAndTheFearBar) {
     EXPECT_GT(gm->distanceCovered, distance);
 }
 
+TEST_F(RunSceneTest, AResumeGivesBackWhatThePauseStopped) {
+    BuildRun();
+    gm->PauseGame();
+    gm->ResumeGame();
+    EXPECT_FALSE(gm->canMove) << "before the first touch the run waits for it again";
+    EXPECT_EQ(dv::Time::timeScale(), 1.0f);
+    gm->ResumeGame();  // without a pause: nothing to give back
+    EXPECT_FALSE(gm->canMove);
+    Touch();
+    dv::Time::SetTimeScale(0.5f);  // slowed, as the tutorial does before a lesson
+    gm->PauseGame();
+    gm->PauseGame();
+    EXPECT_EQ(dv::Time::timeScale(), 0.5f);
+    EXPECT_TRUE(gm->canMove);
+    dv::Time::SetTimeScale(1.0f);
+}
+
 TEST_F(RunSceneTest, FearBarDrainsFirstAfterTenSecondsThenEveryDurationOverTarget) {
     BuildRun();
     Touch();
