@@ -13,6 +13,8 @@
 #include "run/GameManager.h"
 #include "social/AnalyticsEvents.h"
 #include "track/InfectedPerson.h"
+#include "tutorial/TutorialBoxIndex.h"
+#include "tutorial/TutorialManager.h"
 
 dv::Ref<PlayerController> PlayerController::instance;
 
@@ -265,8 +267,10 @@ void PlayerController::OnTriggerEnter(dv::Collider& other) {
         if (FearSystem::instance) FearSystem::instance->IncreaseFearValue();
         Spawn(zombieBloodVFX, p + dv::Vector3(0.0f, 1.0f, -1.0f), r);
         Spawn(zombieSpillVFX, {p.x, SPILL_HEIGHT, p.z}, RandomYaw());
+    } else if (go.CompareTag("Tutorial")) {
+        if (TutorialBoxIndex* box = go.GetComponent<TutorialBoxIndex>()) box->SetTutorialWindows();
+        if (TutorialManager* tutorial = TutorialManager::instance) tutorial->TutorialProcess();
     }
-    // "Tutorial" boxes are handled by the tutorial once it exists.
 }
 
 void PlayerController::PlayerCought() {
