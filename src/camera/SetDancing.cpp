@@ -11,6 +11,12 @@ void SetDancing::OnEnable() {
         StartAnimation();
 }
 
+void SetDancing::OnDisable() {
+    // A delayed start still waiting would begin a second gesture loop beside the one the
+    // next enabling starts.
+    CancelInvoke(&SetDancing::StartAnimation);
+}
+
 void SetDancing::StartAnimation() {
     // Also while the children are still being switched on (this object's OnEnable runs
     // before theirs when the whole model is reactivated).

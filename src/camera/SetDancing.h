@@ -3,7 +3,7 @@
 // sets the animation trigger of a gesture drawn at random from `_playAnim` (the same one may
 // come several times in a row). In the menu (`mainMenu`) the first gesture waits a second
 // after the object is enabled; elsewhere it comes at once. Each enabling starts a new loop;
-// deactivating the object ends it.
+// deactivating the object ends it, and cancels a first gesture still waiting.
 //
 //   auto* dance = model->AddComponent<SetDancing>();
 //   dance->mainMenu = true;
@@ -29,6 +29,7 @@ public:
     int32_t i = 0;  // the gesture played last
 
     void OnEnable() override;
+    void OnDisable() override;
     void StartAnimation();
     dv::Routine PlayAnimation();
 };

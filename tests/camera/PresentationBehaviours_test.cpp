@@ -115,6 +115,19 @@ TEST_F(SetDancingTest, DeactivatingEndsTheLoopAndEnablingStartsANewOne) {
     EXPECT_EQ(log->entries.size(), 4u) << "a new loop, its first gesture at once";
 }
 
+TEST_F(SetDancingTest, OffAndOnAgainBeforeTheMenusFirstGestureRunsOneLoop) {
+    SetDancing* dancer = MakeDancer(true);
+    Simulate(0.5);
+    dancer->gameObject()->SetActive(false);
+    Simulate(0.1);
+    dancer->gameObject()->SetActive(true);  // at 0.6 s: the first gesture is due at 1.6 s
+    Simulate(1.1);
+    ASSERT_EQ(log->entries.size(), 1u) << "the first enabling's delayed start was cancelled";
+    EXPECT_NEAR(log->entries[0].second, 1.6, 2.5 / 60.0);
+    Simulate(5.0);
+    EXPECT_EQ(log->entries.size(), 2u) << "one gesture every 5 s, not two";
+}
+
 TEST_F(SetDancingTest, DrawsEveryGestureAndRepeatsSome) {
     SetDancing* dancer = MakeDancer(false);
     dancer->animDuration = 1;
