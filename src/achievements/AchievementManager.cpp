@@ -2,6 +2,7 @@
 
 #include "achievements/AchievementNotifictionController.h"
 #include "achievements/AchievemntItemController.h"
+#include "frontend/StatsManager.h"
 #include "platform/engine/ClassStatics.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -38,6 +39,8 @@ void AchievementManager::LoadAchievementsTable() {
     if (!database) return;
 
     const bool inRun = InRunScene();
+    StatsManager* stats = inRun ? nullptr : StatsManager::instance.get();
+    if (stats) stats->totalAchievementScore = 0;
     for (const Achievement& e : database->AchievementsArray()) {
         // Without an item template the run still needs the flags, so a bare item stands in.
         dv::GameObject* copy = achievementItemPrefab ? dv::Instantiate(achievementItemPrefab, content.get())
@@ -48,6 +51,7 @@ void AchievementManager::LoadAchievementsTable() {
         c->achievement = e;
         c->RefreshView();
         achievementItems.emplace_back(c);
+        if (stats && c->unlocked) stats->totalAchievementScore += e.score;
         if (inRun) copy->SetActive(false);
     }
 }

@@ -166,6 +166,9 @@ public:
     void UnlockTotalZombiesAchiev();
     void UnlockBestScoreAchiev();
 
+    // The menu: clears the "Clicked" state of the home screen's two-press buttons.
+    void ResetMenuButtons();
+
     // Rewarded ads: pays a watched ad (revive, double coins, or the menu's coins).
     void AdsReward();
     void DoubleCoinLerp();
