@@ -2,6 +2,7 @@
 
 #include "achievements/AchievementManager.h"
 #include "frontend/internal/TabRow.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Text.h"
@@ -12,6 +13,9 @@
 dv::Ref<StatsManager> StatsManager::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics statsManagerStatics([] { StatsManager::instance = nullptr; });
+
 constexpr float SWITCH_SECONDS = 0.2f;
 constexpr double START_DELAY = 0.1;
 

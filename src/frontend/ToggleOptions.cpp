@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "frontend/UI.h"
 #include "persistence/PrefKeys.h"
+#include "platform/engine/ClassStatics.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/audio/AudioMixer.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -13,6 +14,9 @@
 dv::Ref<ToggleOptions> ToggleOptions::instance;
 
 namespace {
+// A new engine starts without the previous one's values.
+const dv::ClassStatics toggleOptionsStatics([] { ToggleOptions::instance = nullptr; });
+
 void SetMixer(const char* parameter, float decibels) {
     if (AudioManager* am = AudioManager::instance)
         if (am->audioMixer) am->audioMixer->SetFloat(parameter, decibels);
