@@ -40,11 +40,13 @@ inline constexpr dv::Color HAZARD_YELLOW = Rgb(250, 206, 40);
 inline constexpr dv::Color BUS = Rgb(246, 190, 40);
 inline constexpr dv::Color TRAIN_BODY = Rgb(70, 120, 200);
 inline constexpr dv::Color TRAIN_BODY_ALT = Rgb(200, 70, 70);
-inline constexpr dv::Color TRAIN_ROOF = Rgb(210, 214, 224);
+inline constexpr dv::Color TRAIN_ROOF = Rgb(150, 156, 170);  // lit from above: keep it well off white
+inline constexpr dv::Color TRAIN_SEAM = Rgb(84, 88, 100);
 inline constexpr dv::Color CAR_GREEN = Rgb(80, 180, 120);
 inline constexpr dv::Color CAR_PURPLE = Rgb(150, 96, 200);
 inline constexpr dv::Color TYRE = Rgb(40, 40, 46);
-inline constexpr dv::Color RAMP = Rgb(214, 168, 96);
+inline constexpr dv::Color RAMP = Rgb(140, 150, 166);  // a steel plate
+inline constexpr dv::Color RAMP_GRIP = Rgb(62, 66, 76);
 
 // Pickups
 inline constexpr dv::Color COIN = Rgb(255, 212, 50);

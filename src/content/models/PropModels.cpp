@@ -4,6 +4,7 @@
 #include "content/models/Palette.h"
 #include "platform/render/MeshBuilder.h"
 
+#include <cmath>
 #include <vector>
 
 namespace content {
@@ -93,7 +94,8 @@ Mesh PropModels::SlideHazard(int variant) {
         }
     } else {
         a.Add(MeshBuilder::Box({2.7f, 0.8f, 0.12f}, pal::WALL_BLUE), {0, SLIDE_CLEARANCE + 0.55f, 0});
-        a.Add(MeshBuilder::Box({2.3f, 0.12f, 0.14f}, pal::BARRIER_WHITE), {0, SLIDE_CLEARANCE + 0.55f, -0.01f});
+        // The bar stands proud of the board on both faces.
+        a.Add(MeshBuilder::Box({2.3f, 0.12f, 0.16f}, pal::BARRIER_WHITE), {0, SLIDE_CLEARANCE + 0.55f, -0.01f});
     }
     return a.Build();
 }
@@ -116,7 +118,14 @@ Mesh PropModels::Train(int variant, float length) {
     const dv::Color body = variant % TRAIN_VARIANTS ? pal::TRAIN_BODY_ALT : pal::TRAIN_BODY;
     Assembly a;
     a.Add(MeshBuilder::Box({2.8f, TRAIN_HEIGHT - 0.5f, length}, body), {0, 0.5f + (TRAIN_HEIGHT - 0.5f) / 2, 0});
-    a.Add(MeshBuilder::Box({2.6f, 0.12f, length - 0.4f}, pal::TRAIN_ROOF), {0, TRAIN_HEIGHT + 0.06f, 0});
+    // The roof: a grey deck a little above the body, crossed by dark seams between its panels
+    // and carrying a vent box now and then, so the runner's feet read against it.
+    const float deck = TRAIN_HEIGHT + 0.06f;
+    a.Add(MeshBuilder::Box({2.6f, 0.12f, length - 0.4f}, pal::TRAIN_ROOF), {0, deck, 0});
+    for (float z = -length / 2 + 2.0f; z < length / 2 - 1.0f; z += 3.0f)
+        a.Add(MeshBuilder::Box({2.62f, 0.03f, 0.14f}, pal::TRAIN_SEAM), {0, deck + 0.075f, z});
+    for (float z = -length / 2 + 3.5f; z < length / 2 - 2.0f; z += 6.0f)
+        a.Add(MeshBuilder::Box({0.9f, 0.16f, 1.1f}, pal::TRAIN_SEAM), {0.6f, deck + 0.14f, z});
     a.Add(MeshBuilder::Box({2.9f, 0.6f, length - 1.0f}, pal::WINDOW), {0, 2.1f, 0});
     a.Add(MeshBuilder::Box({1.8f, 1.0f, 0.06f}, pal::WINDOW), {0, 2.0f, -length / 2 - 0.02f});
     a.Add(MeshBuilder::Box({2.4f, 0.5f, length - 0.6f}, pal::TYRE), {0, 0.25f, 0});
@@ -126,21 +135,40 @@ Mesh PropModels::Train(int variant, float length) {
 Mesh PropModels::RampBlock(float length, float height) {
     Assembly a;
     a.Add(MeshBuilder::Ramp({2.8f, height, length}, pal::RAMP), {0, height / 2, 0});
+    // Dark grip strips across the slope and yellow-and-black chevrons at its foot break the
+    // plate up, so it reads as a slope rather than a flat slab. Each lies a few millimetres
+    // above the plate, never in its plane.
+    const float slope = std::hypot(height, length);
+    const float tilt = -glm::degrees(std::atan2(height, length));
+    const Vector3 up = Vector3(0.0f, length, -height) / slope;  // the plate's outward normal
+    auto onSlope = [&](float t, float thickness) {
+        return Vector3(0.0f, t * height, -length / 2 + t * length) + up * (thickness / 2 + 0.005f);
+    };
+    for (float along = 1.2f; along < slope - 0.4f; along += 0.9f)
+        a.Add(MeshBuilder::Box({2.5f, 0.04f, 0.22f}, pal::RAMP_GRIP), onSlope(along / slope, 0.04f), {tilt, 0, 0});
+    for (int i = 0; i < 6; ++i) {
+        const float x = -1.4f + 2.8f * (i + 0.5f) / 6;
+        a.Add(MeshBuilder::Box({2.8f / 6, 0.04f, 0.5f}, i % 2 ? pal::TYRE : pal::HAZARD_YELLOW),
+              onSlope(0.35f / slope, 0.04f) + Vector3(x, 0.0f, 0.0f), {tilt, 0, 0});
+    }
     return a.Build();
 }
 
 Mesh PropModels::RoadSlab(float length, float height) {
     Assembly a;
     a.Add(MeshBuilder::Box({LANE_WIDTH, height, length}, pal::ROAD), {0, -height / 2, 0});
-    a.Add(MeshBuilder::Box({0.12f, 0.02f, length}, pal::ROAD_LINE), {LANE_WIDTH / 2 - 0.1f, 0.005f, 0});
-    a.Add(MeshBuilder::Box({0.12f, 0.02f, length}, pal::ROAD_LINE), {-LANE_WIDTH / 2 + 0.1f, 0.005f, 0});
+    // The lines sit on the road, not sunk into it: their ends stay out of the slab's ends.
+    a.Add(MeshBuilder::Box({0.12f, 0.02f, length}, pal::ROAD_LINE), {LANE_WIDTH / 2 - 0.1f, 0.01f, 0});
+    a.Add(MeshBuilder::Box({0.12f, 0.02f, length}, pal::ROAD_LINE), {-LANE_WIDTH / 2 + 0.1f, 0.01f, 0});
     return a.Build();
 }
 
 Mesh PropModels::RaisedBlock(float length, float height) {
     Assembly a;
-    a.Add(MeshBuilder::Box({LANE_WIDTH - 0.3f, height, length}, pal::WALL), {0, height / 2, 0});
-    a.Add(MeshBuilder::Box({LANE_WIDTH - 0.2f, 0.12f, length}, pal::ROAD), {0, height - 0.06f, 0});
+    // The road deck sits on the wall, not in it: two tops in one plane would flicker.
+    constexpr float DECK = 0.12f;
+    a.Add(MeshBuilder::Box({LANE_WIDTH - 0.3f, height - DECK, length}, pal::WALL), {0, (height - DECK) / 2, 0});
+    a.Add(MeshBuilder::Box({LANE_WIDTH - 0.2f, DECK, length}, pal::ROAD), {0, height - DECK / 2, 0});
     return a.Build();
 }
 
