@@ -18,7 +18,8 @@ CameraView Camera::View() const {
             .rotation = transform()->rotation(),
             .fieldOfView = fieldOfView,
             .nearClip = nearClip,
-            .farClip = farClip};
+            .farClip = farClip,
+            .minHorizontalFieldOfView = minHorizontalFieldOfView};
 }
 
 }  // namespace dv

@@ -19,6 +19,7 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    float minHorizontalFieldOfView = 0.0f;  // degrees; a narrower window widens the vertical angle
     int depth = 0;
 
     // The drawing camera of the running engine, or null.

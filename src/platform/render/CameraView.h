@@ -7,6 +7,9 @@
 // turns outward counter-clockwise faces clockwise on screen, which the renderer accounts for.
 // Screen points are in pixels from the top-left corner, like the UI and screenshots.
 //
+// The lens is given by its vertical field of view; a minimum horizontal one keeps a tall,
+// narrow window from closing in on the sides: below it the vertical angle widens instead.
+//
 //   dv::CameraView cam{.position = {0, 3, -6}, .rotation = dv::QuaternionFromEuler({15, 0, 0})};
 //   dv::Vector3 screen = cam.WorldToScreen(target, 1280, 720);
 
@@ -20,6 +23,10 @@ struct CameraView {
     float fieldOfView = 60.0f;  // vertical, in degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    float minHorizontalFieldOfView = 0.0f;  // degrees; 0: none
+
+    // The vertical field of view drawn at this width-to-height ratio, in degrees.
+    float VerticalFieldOfView(float aspect) const;
 
     Vector3 Forward() const { return rotation * Vector3(0.0f, 0.0f, 1.0f); }
     Vector3 Up() const { return rotation * Vector3(0.0f, 1.0f, 0.0f); }

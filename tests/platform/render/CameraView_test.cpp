@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace dv {
 namespace {
 
@@ -24,6 +26,29 @@ TEST(CameraViewTest, FieldOfViewSpansTheScreenHeight) {
     CameraView cam{.fieldOfView = 90.0f};
     // At 90 degrees the top edge is as high as it is far.
     EXPECT_NEAR(cam.WorldToScreen({0, 10, 10}, W, H).y, 0.0f, 1e-2f);
+}
+
+// A minimum horizontal angle holds on a narrow screen (the vertical one widens) and changes
+// nothing on a wide one.
+TEST(CameraViewTest, MinimumHorizontalFieldOfViewWidensANarrowView) {
+    CameraView cam{.fieldOfView = 60.0f, .minHorizontalFieldOfView = 90.0f};
+    struct Case {
+        int width, height;
+        float vertical;  // degrees
+    };
+    // 16:9 already sees more than 90 degrees across; 9:16 and 1:1 must widen.
+    for (Case c : {Case{1280, 720, 60.0f}, Case{720, 720, 90.0f},
+                   Case{405, 720, glm::degrees(2.0f * std::atan(720.0f / 405.0f))}}) {
+        SCOPED_TRACE(c.width);
+        const float aspect = float(c.width) / float(c.height);
+        EXPECT_NEAR(cam.VerticalFieldOfView(aspect), c.vertical, 1e-3f);
+        // 45 degrees to the right lands on or inside the right edge, and on it when widened.
+        const float x = cam.WorldToScreen({10, 0, 10}, c.width, c.height).x;
+        EXPECT_LE(x, c.width + 0.01f);
+        if (c.vertical > 60.0f) EXPECT_NEAR(x, c.width, 0.05f);
+        const Vector3 back = cam.ScreenToWorld({float(c.width), c.height / 2.0f}, 10.0f, c.width, c.height);
+        EXPECT_NEAR(back.x, c.vertical > 60.0f ? 10.0f : 10.0f * std::tan(glm::radians(30.0f)) * aspect, 1e-3f);
+    }
 }
 
 TEST(CameraViewTest, ScreenToWorldUndoesWorldToScreen) {
