@@ -6,8 +6,12 @@
 // dronvik-gallery --revive PREFIX: a death, the save-me offer, the revive button pressed, the
 // local ad player watched to the end and closed, the runner back: PREFIX-saveme.png,
 // PREFIX-ad.png, PREFIX-back.png.
+// dronvik-gallery --roof PREFIX [SEED] [WIDTH HEIGHT]: the autoplay bot plays until the runner
+// has stood on a roof for a moment: PREFIX-roof.png, and PREFIX-roofjump.png at the top of his
+// next jump (when he makes one within a few seconds).
 #include <unistd.h>
 #include <filesystem>
+#include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
@@ -205,10 +209,84 @@ int WriteReviveShots(const std::string& prefix) {
     return rc;
 }
 
+int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int height) {
+    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    int rc = 1;
+    {
+        dv::Engine engine({.dataDir = dir, .seed = seed});
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        std::string err;
+        auto loop =
+            dv::GameLoop::Create(engine,
+                                 {.window = {.title = "gallery", .width = width, .height = height, .offscreen = true},
+                                  .openAudio = false,
+                                  .fixedFps = 60},
+                                 err);
+        if (!loop) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return 1;
+        }
+        dv::GameObject* holder = dv::GameObject::Create("Gallery bot");
+        engine.DontDestroyOnLoad(holder);
+        holder->AddComponent<autoplay::AutoplayBot>()->restartAfterDeath = true;
+        auto shot = [&](const char* what) {
+            const std::string path = prefix + "-" + what + ".png";
+            if (!loop->SaveScreenshot(path, err))
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+            else
+                std::printf("wrote %s\n", path.c_str());
+        };
+        auto feet = [] {
+            const PlayerController* p = PlayerController::instance.get();
+            return p ? p->transform()->position().y : 0.0f;
+        };
+        auto onRoof = [&] {
+            const PlayerController* p = PlayerController::instance.get();
+            return p && !p->hazardColider && p->onGround && feet() > 2.5f;
+        };
+        int roofFrames = 0;
+        const bool found = RunUntil(
+            *loop, [&] { return (roofFrames = onRoof() ? roofFrames + 1 : 0) >= 30; }, 60 * 60 * 5);
+        if (!found) {
+            std::fprintf(stderr, "no roof within five minutes of play\n");
+            return 1;
+        }
+        shot("roof");
+        std::printf("on a roof: feet at %.2f m\n", feet());
+        float top = 0.0f;
+        bool rising = false;
+        RunUntil(
+            *loop,
+            [&] {
+                const float y = feet();
+                if (y > top + 0.01f) {
+                    top = y;
+                    rising = top > 3.5f;
+                    return false;
+                }
+                return rising && y < top - 0.05f;
+            },
+            60 * 4);
+        if (rising) {
+            shot("roofjump");
+            std::printf("top of the jump: feet at %.2f m\n", top);
+        }
+        rc = 0;
+        engine.Quit();
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--roof")
+        return WriteRoofShots(argv[2], argc >= 4 ? uint32_t(std::atoi(argv[3])) : 1u,
+                              argc >= 6 ? std::atoi(argv[4]) : 1280, argc >= 6 ? std::atoi(argv[5]) : 720);
     if (argc == 3 && std::string(argv[1]) == "--icons") return WriteIconSheet(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--scene")
         return WriteSceneShot(argv[2], argc >= 4 ? std::atoi(argv[3]) : 240,
