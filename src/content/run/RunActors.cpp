@@ -3,6 +3,7 @@
 #include "content/anim/Controllers.h"
 #include "content/build/SceneBlocks.h"
 #include "content/models/FigureModels.h"
+#include "content/presentation/KeepInFrame.h"
 #include "content/run/RunSceneBuild.h"
 #include "content/sound/SoundBank.h"
 
@@ -40,6 +41,13 @@ namespace {
 constexpr float RUNNER_RADIUS = 0.3f;
 constexpr float RUNNER_HEIGHT = 1.8f;
 constexpr float RUNNER_CENTER_Y = 0.9f;
+
+// The follow camera: how fast its target closes on the runner's lane and height (share of the
+// gap per second), and the band of the screen his head and feet stay within (-1 the bottom
+// edge, 1 the top). The HUD's top band ends above the head's limit at every window shape.
+constexpr float CAMERA_SMOOTH_SPEED = 2.5f;
+constexpr float CAMERA_HEAD_LIMIT = 0.34f;
+constexpr float CAMERA_FEET_LIMIT = -0.85f;
 
 dv::ParticleSystem* Effect(GameObject& parent, const std::string& name, Vector3 at, bool loop) {
     GameObject* go = Child(name, parent, at);
@@ -237,21 +245,33 @@ void BuildCameraAndLight(RunSceneBuild& b) {
     look->fogStart = 70.0f;
     look->fogEnd = 175.0f;
 
-    // The follow target eases to the runner's lane and height; the camera rides behind it.
+    // The follow target eases to the runner's lane and height (quickly enough to climb onto a
+    // roof with him); the camera rides behind it. Its follow step runs before the rig's, so the
+    // rig follows this frame's target.
     GameObject* target = GameObject::Create("Camera target");
     target->transform()->SetPosition({CameraFollow::RIGHT_LANE_GOAL_X, CameraFollow::GROUND_HEIGHT, 0.0f});
+    auto* follow = target->AddComponent<CameraFollow>();
+    follow->target = target->transform();
+    follow->smoothSpeed = CAMERA_SMOOTH_SPEED;
     GameObject* eye = GameObject::Create("Main Camera");
     auto* cam = eye->AddComponent<dv::Camera>();
     cam->fieldOfView = 58.0f;
+    // A tall window keeps both lanes in view at the runner's depth; the vertical angle widens.
+    cam->minHorizontalFieldOfView = 56.0f;
     cam->farClip = 260.0f;
     auto* rig = eye->AddComponent<dv::VirtualCamera>();
     rig->follow = target->transform();
     rig->offset = {0.0f, 4.1f, -7.4f};
     rig->lookOffset = {0.0f, 0.8f, 10.0f};
     rig->damping = 8.0f;
-    auto* follow = target->AddComponent<CameraFollow>();
-    follow->target = target->transform();
     follow->cameraV = rig;
+    // Whatever the lag, the runner stays in the picture and under the HUD's top band: on a
+    // roof, at the top of a jump from one, and dropping in after a revive.
+    auto* keep = eye->AddComponent<KeepInFrame>();
+    keep->target = b.runner ? b.runner->transform() : nullptr;
+    keep->height = RUNNER_HEIGHT;
+    keep->top = CAMERA_HEAD_LIMIT;
+    keep->bottom = CAMERA_FEET_LIMIT;
     b.camera = eye;
 
     // The results screen's portrait: the chosen character stands at the left of the view,
