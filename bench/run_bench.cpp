@@ -3,6 +3,7 @@
 // save-me bar). The goal is under 5 us per frame.
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementUnlock.h"
+#include "content/run/RunContent.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
@@ -38,8 +39,9 @@ struct RunScene {
 
     explicit RunScene(dv::Engine& engine) {
         dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
-        RunSettings settings;
-        settings.fear.decreaseAmount = 0.0f;  // keep the run alive for every iteration
+        // The game's tuning, with a fear bar that never drains, so the run lives through every iteration.
+        RunSettings settings = content::RunContentSettings::Tuned();
+        settings.fear.Set(&FearSystem::decreaseAmount, 0.0f);
         engine.BeginBatch();
         dv::GameObject* ground = dv::GameObject::Create("Ground");
         ground->layer = RUN_LAYER_GROUND;
@@ -60,14 +62,14 @@ struct RunScene {
         anim->SetController(
             Controller("Runner", {"walking", "onGround", "isSliding", "jump1", "jump2", "jump3", "jump4"}));
         runner = r->AddComponent<PlayerController>();
-        ApplyRunSettings(*runner, settings.player);
+        settings.player.ApplyTo(*runner);
         runner->theRB = body;
         runner->anim = anim;
         runner->molderHolder = dv::GameObject::Create("ModelHolder", r->transform())->transform();
 
         dv::GameObject* g = dv::GameObject::Create("GameManager");
         gm = g->AddComponent<GameManager>();
-        ApplyRunSettings(*gm, settings.gameManager);
+        settings.gameManager.ApplyTo(*gm);
         gm->thePlayer = runner;
         runner->theGM = gm;
         gm->coinsText = dv::GameObject::Create("Coins")->AddComponent<dv::ui::Text>();
@@ -82,7 +84,7 @@ struct RunScene {
         fear = f->AddComponent<FearSystem>();
         fear->fearBar = bar;
         fear->anim = fearAnim;
-        ApplyRunSettings(*fear, settings.fear);
+        ApplyFearSettings(*fear, settings);
 
         dv::GameObject* a = dv::GameObject::Create("Achievements");
         a->AddComponent<AchievementManager>();

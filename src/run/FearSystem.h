@@ -5,8 +5,8 @@
 // the bar's two warnings. The horde (ChasingManager) reads `fearBar`'s value every frame.
 //
 //   auto* fear = go->AddComponent<FearSystem>();
-//   ApplyRunSettings(*fear, settings.fear);
 //   fear->fearBar = bar;  fear->anim = barAnimator;  fear->notifyAnim = bannerAnimator;
+//   ApplyFearSettings(*fear, settings);   // the scene's values, and the bar's range
 //   if (FearSystem::instance) FearSystem::instance->IncreaseFearValue();
 //
 // The warning thresholds (55, 30), the catch (0) and the tutorial's low value (25) are bar

@@ -8,7 +8,7 @@
 // The clock is in GameManager.cpp, the death, revive and results flow in GameManagerDeath.cpp.
 //
 //   auto* gm = go->AddComponent<GameManager>();
-//   ApplyRunSettings(*gm, RunSettings{}.gameManager);   // the tunable values
+//   settings.gameManager.ApplyTo(*gm);   // the scene's values (RunSettings)
 //   gm->thePlayer = runner;  gm->coinsText = coinsLabel;  ...
 //   if (GameManager::_canMove) transform()->Translate({0, 0, -GameManager::_worldSpeed * dt});
 //

@@ -6,7 +6,7 @@
 // while he is enabled; the tutorial calls the swipe handlers directly too.
 //
 //   auto* runner = go->AddComponent<PlayerController>();
-//   ApplyRunSettings(*runner, RunSettings{}.player);
+//   settings.player.ApplyTo(*runner);   // the scene's values (RunSettings)
 //   runner->theGM = gm;  runner->theRB = body;  runner->capsuleCollider = capsule;  ...
 //   if (PlayerController::instance && PlayerController::instance->hazardColider) Swarm();
 

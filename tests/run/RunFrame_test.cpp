@@ -82,7 +82,7 @@ TEST_F(RunSceneTest, ScrollingObjectsNeverSeeMoreThan28) {
 
 TEST_F(RunSceneTest, SpeedMultiplierEasesTowardsItsTarget) {
     RunSceneOptions o;
-    o.settings.gameManager.acceleration = 0.6f;
+    o.settings.gameManager.Set(&GameManager::acceleration, 0.6f);
     BuildRun(o);
     Touch();
     gm->targetSpeedMultiplier = 2.0f;
@@ -230,7 +230,7 @@ TEST_F(RunSceneTest, TutorialFlagAtCreation) {
         FreshEngine();
         RunSceneOptions o;
         o.tutorialKey = c.key;
-        o.settings.gameManager.isTutorial = c.sceneValue;
+        o.settings.gameManager.Set(&GameManager::isTutorial, c.sceneValue);
         BuildRun(o);
         EXPECT_EQ(gm->isTutorial, c.tutorial);
         EXPECT_EQ(gm->firstTimeTutorial, c.firstTime);

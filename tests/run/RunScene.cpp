@@ -71,7 +71,7 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         runnerAnim->SetController(BoolController(
             "Runner", {"walking", "onGround", "isSliding", "jump1", "jump2", "jump3", "jump4"}, {"Run"}));
         runner = r->AddComponent<PlayerController>();
-        ApplyRunSettings(*runner, options.settings.player);
+        options.settings.player.ApplyTo(*runner);
         runner->theRB = body;
         runner->anim = runnerAnim;
         runner->capsuleCollider = trigger;
@@ -86,7 +86,7 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         // The run controller and its screens.
         dv::GameObject* g = dv::GameObject::Create("GameManager");
         gm = g->AddComponent<GameManager>();
-        ApplyRunSettings(*gm, options.settings.gameManager);
+        options.settings.gameManager.ApplyTo(*gm);
         gm->thePlayer = runner;
         runner->theGM = gm;
         gm->defualtChar = defaultModel;
@@ -167,7 +167,7 @@ void RunSceneTest::BuildRun(const RunSceneOptions& options) {
         warningStates->AddState("Fear Notify idle");
         fearNotify->SetController(warningStates);
         fear->notifyAnim = fearNotify;
-        ApplyRunSettings(*fear, options.settings.fear);
+        ApplyFearSettings(*fear, options.settings);
 
         dv::GameObject* a = dv::GameObject::Create("Achievements");
         a->AddComponent<AchievementManager>();

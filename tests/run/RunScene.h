@@ -36,20 +36,25 @@ struct RunSceneOptions {
 
     static RunSettings TestSettings() {
         RunSettings s;
-        s.gameManager.worldSpeed = 6.0f;    // 0.1 m per 1/60 s frame
-        s.gameManager.acceleration = 0.0f;  // a constant speed unless a test says otherwise
-        s.gameManager.timeToIncreaseSpeed = 1000.0f;
-        s.gameManager.speedIncreaseAmount = 1.1f;
-        s.gameManager.deathScreenDelay = 0.5f;
-        s.gameManager.mainMenuName = "Menu";
-        s.gameManager.timerDurationSaveMe = 1.0f;
-        s.gameManager.decreaseAmountSaveMe = 25.0f;
-        s.player.invincibleTime = 1.0f;
-        s.player.slideDuration = 0.5f;
-        s.player.jumpForce = 5.0f;
-        s.fear.timerDuration = 2.0f;
-        s.fear.decreaseAmount = 10.0f;
-        s.fear.increaseAmount = 20.0f;
+        s.gameManager.Set(&GameManager::worldSpeed, 6.0f);    // 0.1 m per 1/60 s frame
+        s.gameManager.Set(&GameManager::acceleration, 0.0f);  // a constant speed unless a test says otherwise
+        s.gameManager.Set(&GameManager::timeToIncreaseSpeed, 1000.0f);
+        s.gameManager.Set(&GameManager::speedIncreaseAmount, 1.1f);
+        s.gameManager.Set(&GameManager::deathScreenDelay, 0.5f);
+        s.gameManager.Set(&GameManager::mainMenuName, std::string("Menu"));
+        s.gameManager.Set(&GameManager::inGameAdReward, true);
+        s.gameManager.Set(&GameManager::timerDurationSaveMe, 1.0f);
+        s.gameManager.Set(&GameManager::decreaseAmountSaveMe, 25.0f);
+        s.gameManager.Set(&GameManager::maxValueSaveMe, 100.0f);
+        s.player.Set(&PlayerController::invincibleTime, 1.0f);
+        s.player.Set(&PlayerController::slideDuration, 0.5f);
+        s.player.Set(&PlayerController::jumpForce, 5.0f);
+        s.player.Set(&PlayerController::switchLaneSpeed, 10.0f);
+        s.player.Set(&PlayerController::whatIsGround, 1u << RUN_LAYER_GROUND);
+        s.fear.Set(&FearSystem::timerDuration, 2.0f);
+        s.fear.Set(&FearSystem::decreaseAmount, 10.0f);
+        s.fear.Set(&FearSystem::increaseAmount, 20.0f);
+        s.fear.Set(&FearSystem::maxValue, 100.0f);
         return s;
     }
 };

@@ -129,7 +129,7 @@ void BuildRunner(RunSceneBuild& b) {
     anim->SetController(Controllers::Runner());
 
     auto* runner = r->AddComponent<PlayerController>();
-    ApplyRunSettings(*runner, b.settings.run.player);
+    b.settings.run.player.ApplyTo(*runner);
     runner->theGM = b.gm;
     runner->theRB = body;
     runner->anim = anim;

@@ -4,9 +4,13 @@
 // A new player should live through the first 20 to 40 seconds, feel the speed rise over two
 // minutes, and have to bump people to keep the horde off.
 
+#include "run/FearSystem.h"
+#include "run/GameManager.h"
+#include "run/PlayerController.h"
 #include "run/RunSettings.h"
 
 #include <cstdint>
+#include <string>
 
 namespace content {
 
@@ -29,29 +33,34 @@ struct RunContentSettings {
     WorldSettings world;
 
     static RunSettings Tuned() {
+        using GM = GameManager;
+        using PC = PlayerController;
+        using FS = FearSystem;
         RunSettings s;
-        s.gameManager.worldSpeed = 11.0f;           // start speed, m/s
-        s.gameManager.timeToIncreaseSpeed = 12.0f;  // first speed step after 12 s, then ever longer
-        s.gameManager.speedMultiplier = 1.0f;
-        s.gameManager.acceleration = 0.06f;         // the multiplier eases to its target at this rate
-        s.gameManager.speedIncreaseAmount = 1.12f;  // each step raises the target speed by 12%
-        s.gameManager.deathScreenDelay = 1.2f;      // the fall plays out before the death screen
-        s.gameManager.mainMenuName = "Run";         // no menu yet: the menu buttons restart the run
-        s.gameManager.speedMoveAnimation = 1.0f;
-        s.gameManager.timerDurationSaveMe = 1.0f;  // the save-me bar empties in 5 steps of 1 s
-        s.gameManager.decreaseAmountSaveMe = 20.0f;
-        s.gameManager.maxValueSaveMe = 100.0f;
-        s.gameManager.minValueSaveMe = 0.0f;
-        s.player.slideDuration = 0.75f;
-        s.player.jumpForce = 6.0f;  // a swipe jump leaves the ground at 12 m/s
-        s.player.invincibleTime = 2.0f;
-        s.player.switchLaneSpeed = 12.0f;  // a lane change takes about a quarter second
-        s.fear.timerDuration = 2.5f;       // drain step interval at the start speed
-        s.fear.decreaseAmount = 5.0f;      // 100 → 0 in about 50 s without bumping anyone
-        s.fear.increaseAmount = 12.0f;     // each bumped person
-        s.fear.maxValue = 100.0f;
-        s.fear.minValue = 0.0f;
-        s.fear.startValue = 100.0f;
+        s.gameManager.Set(&GM::worldSpeed, 11.0f);           // start speed, m/s
+        s.gameManager.Set(&GM::timeToIncreaseSpeed, 12.0f);  // first speed step after 12 s, then ever longer
+        s.gameManager.Set(&GM::speedMultiplier, 1.0f);
+        s.gameManager.Set(&GM::acceleration, 0.06f);               // the multiplier eases to its target at this rate
+        s.gameManager.Set(&GM::speedIncreaseAmount, 1.12f);        // each step raises the target speed by 12%
+        s.gameManager.Set(&GM::deathScreenDelay, 1.2f);            // the fall plays out before the death screen
+        s.gameManager.Set(&GM::mainMenuName, std::string("Run"));  // no menu yet: the menu buttons restart the run
+        s.gameManager.Set(&GM::speedMoveAnimation, 1.0f);
+        s.gameManager.Set(&GM::inGameAdReward, true);       // rewarded ads pay the run (revive, double coins)
+        s.gameManager.Set(&GM::timerDurationSaveMe, 1.0f);  // the save-me bar empties in 5 steps of 1 s
+        s.gameManager.Set(&GM::decreaseAmountSaveMe, 20.0f);
+        s.gameManager.Set(&GM::maxValueSaveMe, 100.0f);
+        s.gameManager.Set(&GM::minValueSaveMe, 0.0f);
+        s.player.Set(&PC::slideDuration, 0.75f);
+        s.player.Set(&PC::jumpForce, 6.0f);         // a swipe jump leaves the ground at 12 m/s
+        s.player.Set(&PC::invincibleTime, 2.0f);    // after a revive (doubled from a speed of 20)
+        s.player.Set(&PC::switchLaneSpeed, 12.0f);  // a lane change takes about a quarter second
+        s.player.Set(&PC::whatIsGround, 1u << RUN_LAYER_GROUND);
+        s.fear.Set(&FS::timerDuration, 2.5f);    // drain step interval at the start speed
+        s.fear.Set(&FS::decreaseAmount, 5.0f);   // 100 → 0 in about 50 s without bumping anyone
+        s.fear.Set(&FS::increaseAmount, 12.0f);  // each bumped person
+        s.fear.Set(&FS::maxValue, 100.0f);
+        s.fear.Set(&FS::minValue, 0.0f);  // the horde can catch the runner at 0
+        s.fearStartValue = 100.0f;
         return s;
     }
 };

@@ -126,7 +126,7 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     b.fear->anim = barAnim;
     b.fear->notifyAnim = warning.anim;
     // Again now that the bar exists: its range and start value come with the settings.
-    ApplyRunSettings(*b.fear, b.settings.run.fear);
+    ApplyFearSettings(*b.fear, b.settings.run);
 
     auto pause = MakeButton("PauseButton", hud->transform(), TOP_RIGHT, {-36.0f, -32.0f}, {124.0f, 124.0f},
                             Palette::BLUE, "", icons.pause);

@@ -96,7 +96,7 @@ void BuildRunController(RunSceneBuild& b) {
     dv::LayerMask::SetLayerName(RUN_LAYER_GROUND, "Ground");
     GameObject* controller = GameObject::Create("GameManager");
     b.gm = controller->AddComponent<GameManager>();
-    ApplyRunSettings(*b.gm, b.settings.run.gameManager);
+    b.settings.run.gameManager.ApplyTo(*b.gm);
 
     GameObject::Create("App")->AddComponent<App_Initialize>();
     GameObject::Create("LevelManager")->AddComponent<LevelManager>();
