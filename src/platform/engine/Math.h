@@ -49,7 +49,8 @@ inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float 
 }
 
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline float Approximately(float a, float b) {
+// Whether a and b are equal up to rounding: within a millionth of the larger of their sizes (or of 1).
+inline bool Approximately(float a, float b) {
     return std::fabs(a - b) < 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
 }
 

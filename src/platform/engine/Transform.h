@@ -31,7 +31,6 @@ public:
 
     Vector3 eulerAngles() const { return EulerFromQuaternion(rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
-    Vector3 localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
     void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = QuaternionFromEuler(degrees); }
 
     Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
@@ -58,7 +57,6 @@ public:
     Transform* Find(std::string_view childName) const;
     Transform* root();
     bool IsChildOf(const Transform* other) const;
-    int GetSiblingIndex() const;
 
 private:
     friend class GameObject;

@@ -307,8 +307,11 @@ TEST_F(LifecycleTest, LookUpsInChildrenParentsAndByTag) {
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Coin").empty()) << "inactive objects are not found by tag";
+    EXPECT_EQ(GameObject::FindWithTag("Coin"), nullptr);
     mid->SetActive(true);
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Coin").size(), 1u);
+    EXPECT_EQ(GameObject::FindWithTag("Coin"), leaf);
+    EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
     EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
 }
 

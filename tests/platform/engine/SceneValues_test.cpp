@@ -1,6 +1,6 @@
 // Scene-configured values: written into a component by its own fields before it wakes.
-#include "platform/engine/Core.h"
 #include "platform/engine/SceneValues.h"
+#include "platform/engine/Core.h"
 #include "support/EngineFixture.h"
 
 #include <string>

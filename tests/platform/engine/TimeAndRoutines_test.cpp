@@ -94,6 +94,20 @@ TEST_F(TimeTest, RoutineStoppedByNameNeverResumes) {
     EXPECT_EQ(w->log.size(), ticks);
 }
 
+TEST_F(TimeTest, StopAllCoroutinesEndsEveryRoutineOfTheComponentOnly) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    auto* other = GameObject::Create("other")->AddComponent<Waiter>();
+    w->StartCoroutine("Forever", w->Forever());
+    w->StartCoroutine(w->GameWait());
+    other->StartCoroutine(other->Forever());
+    Simulate(0.15);
+    w->StopAllCoroutines();
+    const size_t seen = w->log.size();
+    Simulate(1.5);
+    EXPECT_EQ(w->log.size(), seen) << "neither the named routine nor the wait came back";
+    EXPECT_GT(other->log.size(), seen) << "another component's routine runs on";
+}
+
 TEST_F(TimeTest, RoutineOfADestroyedObjectNeverResumes) {
     auto* go = GameObject::Create("w");
     auto* w = go->AddComponent<Waiter>();
@@ -137,6 +151,20 @@ TEST_F(TimeTest, DelayedCallsRunOnGameTimeAndCanBeCancelled) {
     Time::SetTimeScale(1.0f);
     Simulate(0.6);
     EXPECT_THAT(w->log, ::testing::ElementsAre("late"));
+}
+
+TEST_F(TimeTest, RepeatingCallsRunAtTheirRateUntilCancelled) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->InvokeRepeating(&Waiter::Late, 0.5, 0.25);
+    Simulate(0.45);
+    EXPECT_TRUE(w->log.empty()) << "the first call waits its delay";
+    Simulate(0.6);  // 1.05 s: calls at 0.5, 0.75 and 1.0
+    EXPECT_EQ(w->log.size(), 3u);
+    EXPECT_TRUE(w->IsInvoking(&Waiter::Late));
+    w->CancelInvoke(&Waiter::Late);
+    Simulate(1.0);
+    EXPECT_EQ(w->log.size(), 3u);
+    EXPECT_FALSE(w->IsInvoking(&Waiter::Late));
 }
 
 TEST_F(TimeTest, RoutinesWaitForConditionsEndOfFrameAndOtherRoutines) {

@@ -112,12 +112,6 @@ int Animator::GetInteger(std::string_view name) const {
     const int i = Find(name, Type::INT, "GetInteger");
     return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
 }
-bool Animator::HasParameter(std::string_view name) const {
-    return controller_ && controller_->ParameterIndex(name) >= 0;
-}
-bool Animator::HasState(std::string_view stateName) const {
-    return controller_ && controller_->StateIndex(stateName) >= 0;
-}
 
 const AnimatorState* Animator::currentState() const {
     return controller_ && state_ >= 0 ? &controller_->state(state_) : nullptr;

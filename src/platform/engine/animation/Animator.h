@@ -53,12 +53,10 @@ public:
     bool GetBool(std::string_view name) const;
     float GetFloat(std::string_view name) const;
     int GetInteger(std::string_view name) const;
-    bool HasParameter(std::string_view name) const;
 
     // Enters the state now (its hooks run now if the animator is running, else at its next
     // update), at the given normalised time. Playing the current state restarts it.
     void Play(std::string_view stateName, float normalizedTime = 0.0f);
-    bool HasState(std::string_view stateName) const;
 
     AnimatorStateInfo GetCurrentAnimatorStateInfo() const;
     // Empty when there is no controller.

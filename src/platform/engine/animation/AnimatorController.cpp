@@ -85,16 +85,6 @@ AnimatorState& AnimatorController::AddState(std::string name, float length, bool
     return states_.back();
 }
 
-void AnimatorController::SetDefaultState(std::string_view name) {
-    assert(!sealed_ && "an animator controller cannot change once an animator uses it");
-    const int index = StateIndex(name);
-    if (index < 0) {
-        Log::Error("animator controller '{}': no state '{}' to make the default", name_, name);
-        return;
-    }
-    defaultState_ = index;
-}
-
 AnimatorTransition& AnimatorController::AddTransition(std::string from, std::string to) {
     assert(!sealed_ && "an animator controller cannot change once an animator uses it");
     assert(!from.empty() && "use AddAnyStateTransition for a transition from any state");

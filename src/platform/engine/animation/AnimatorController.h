@@ -93,7 +93,6 @@ public:
     AnimatorController& AddTrigger(std::string name);
     // The first state added is the default state. References stay valid while states are added.
     AnimatorState& AddState(std::string name, float length = 1.0f, bool loop = true);
-    void SetDefaultState(std::string_view name);
     AnimatorTransition& AddTransition(std::string from, std::string to);
     AnimatorTransition& AddAnyStateTransition(std::string to);
 

@@ -58,11 +58,9 @@ struct Bounds {
     Vector3 center{0.0f};
     Vector3 size{0.0f};
 
-    Vector3 extents() const { return size * 0.5f; }
     Vector3 min() const { return center - size * 0.5f; }
     Vector3 max() const { return center + size * 0.5f; }
     bool Contains(const Vector3& p) const;
-    bool Intersects(const Bounds& other) const;
 };
 
 enum class ColliderShape : uint8_t { BOX, SPHERE, CAPSULE };

@@ -174,10 +174,6 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vector3& v) {
     rb.entry_->body->activate(true);
 }
 
-Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
-    return FromBt(rb.entry_->body->getAngularVelocity());
-}
-
 void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, const Vector3& v) {
     if (rb.isKinematic) return;
     rb.entry_->body->setAngularVelocity(ToBt(v));

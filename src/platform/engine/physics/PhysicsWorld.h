@@ -42,7 +42,6 @@ public:
 
     Vector3 BodyVelocity(const Rigidbody& b) const;
     void SetBodyVelocity(Rigidbody& b, const Vector3& v);
-    Vector3 BodyAngularVelocity(const Rigidbody& b) const;
     void SetBodyAngularVelocity(Rigidbody& b, const Vector3& w);
     void AddBodyForce(Rigidbody& b, const Vector3& f, ForceMode mode);
     void MoveBody(Rigidbody& b, const Vector3* position, const Quaternion* rotation);

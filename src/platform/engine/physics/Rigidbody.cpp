@@ -28,11 +28,6 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     if (PhysicsWorld* w = entry_ ? PhysicsWorld::Find() : nullptr) w->SetBodyVelocity(*this, v);
 }
 
-Vector3 Rigidbody::angularVelocity() const {
-    if (PhysicsWorld* w = entry_ ? PhysicsWorld::Find() : nullptr) return w->BodyAngularVelocity(*this);
-    return pendingAngularVelocity_;
-}
-
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
     pendingAngularVelocity_ = v;
     if (PhysicsWorld* w = entry_ ? PhysicsWorld::Find() : nullptr) w->SetBodyAngularVelocity(*this, v);

@@ -80,7 +80,6 @@ public:
     // Replaces all three components (frozen axes stay 0 once the step runs) and wakes the body.
     void SetVelocity(const Vector3& v);
     // World-space angular velocity in radians per second.
-    Vector3 angularVelocity() const;
     void SetAngularVelocity(const Vector3& w);
     // Velocity and forces are ignored by kinematic bodies (they move by transform or MovePosition).
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::FORCE);

@@ -98,7 +98,10 @@ TEST_P(ConditionTest, TransitionFollowsCondition) {
     switch (k.type) {
         case AnimatorControllerParameterType::BOOL: a->SetBool("p", k.value != 0.0f); break;
         case AnimatorControllerParameterType::FLOAT: a->SetFloat("p", k.value); break;
-        case AnimatorControllerParameterType::INT: a->SetInteger("p", static_cast<int>(k.value)); break;
+        case AnimatorControllerParameterType::INT:
+            a->SetInteger("p", static_cast<int>(k.value));
+            EXPECT_EQ(a->GetInteger("p"), static_cast<int>(k.value));
+            break;
         case AnimatorControllerParameterType::TRIGGER:
             if (k.value != 0.0f) a->SetTrigger("p");
             break;

@@ -112,7 +112,9 @@ TEST_F(ParticleTest, PlayStopClearAndActivation) {
     Step(10);
     EXPECT_EQ(fx->particleCount(), 10);
 
+    EXPECT_TRUE(fx->isEmitting());
     fx->Stop();  // emitted particles live on
+    EXPECT_FALSE(fx->isEmitting());
     Step(10);
     EXPECT_FALSE(fx->isPlaying());
     EXPECT_EQ(fx->particleCount(), 10);

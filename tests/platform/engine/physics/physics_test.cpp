@@ -196,8 +196,8 @@ TEST_F(PhysicsTest, KinematicMadeDynamicFalls) {
     EXPECT_NEAR(go->transform()->position().y, y, 1e-5f);
 }
 
-// MovePosition places a kinematic or dynamic body at the next step; the transform follows.
-TEST_F(PhysicsTest, MovePositionForBothKinds) {
+// MovePosition and MoveRotation place a kinematic or dynamic body at the next step; the transform follows.
+TEST_F(PhysicsTest, MovePositionAndRotationForBothKinds) {
     for (bool kinematic : {true, false}) {
         GameObject* go = GameObject::Create(kinematic ? "kinematic" : "dynamic");
         go->AddComponent<BoxCollider>();
@@ -206,11 +206,15 @@ TEST_F(PhysicsTest, MovePositionForBothKinds) {
         rb->useGravity = false;
         Steps(1);
         rb->MovePosition({2, 3, 4});
+        const Quaternion turned = QuaternionFromEuler({0, 90, 0});
+        rb->MoveRotation(turned);
         EXPECT_EQ(go->transform()->position(), Vector3(0, 0, 0)) << "not before the step";
+        EXPECT_EQ(go->transform()->rotation(), QuaternionIdentity());
         EXPECT_FALSE(Physics::CheckSphere({9, 9, 9}, 0.1f));  // a query in between changes nothing
         Steps(1);
         EXPECT_NEAR(glm::length(go->transform()->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;
         EXPECT_NEAR(glm::length(rb->position() - Vector3(2, 3, 4)), 0.0f, 1e-4f) << go->name;
+        EXPECT_NEAR(std::fabs(glm::dot(go->transform()->rotation(), turned)), 1.0f, 1e-5f) << go->name;
         Destroy(go);
         Steps(1);
     }
@@ -223,6 +227,10 @@ TEST_F(PhysicsTest, SleepingBodyWakesWhenTouched) {
     auto* rb = crate->AddComponent<Rigidbody>();
     Steps(150);
     ASSERT_TRUE(rb->IsSleeping());
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
     GameObject* pusher = Box("Pusher", {-3, 0.5f, 0}, {1, 1, 1});
     pusher->AddComponent<Rigidbody>()->isKinematic = true;
     for (int i = 0; i < 60; ++i) {
