@@ -12,6 +12,8 @@
 //   }
 
 #include "platform/engine/Core.h"
+#include "platform/engine/input/Gamepad.h"
+#include "platform/engine/input/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,18 @@ protected:
     void PointerDown(Vector2 position = {640, 360});
     void PointerHold(Vector2 position);
     void PointerUp();
+    // A key or gamepad button pressed and let go, seen by the next frame, which runs. (Inline:
+    // the devices live in the UI library, which engine-only tests do not link.)
+    void PressKey(Key key) {
+        Input::FeedKey(key, true);
+        Input::FeedKey(key, false);
+        Step();
+    }
+    void PressPad(GamepadButton button) {
+        Input::FeedGamepadButton(button, true);
+        Input::FeedGamepadButton(button, false);
+        Step();
+    }
 
     double frameTime = 1.0 / 60.0;
     uint32_t seed = 12345;

@@ -112,23 +112,38 @@ void ProcessKeys(GestureState& s) {
     const bool skip = typing || s.typedLastFrame;
     s.typedLastFrame = typing;
     if (skip) return;
+    // Keys the top UI screen has taken this frame (ui::FocusScope) are its, not the game's.
+    const bool uiDirections = ui::EventSystem::DirectionsTakenByUi();
+    const bool uiSubmit = ui::EventSystem::SubmitTakenByUi();
+    const bool uiBack = ui::EventSystem::BackTakenByUi();
     for (const KeyboardEvent& e : Input::keyboardEventsThisFrame()) {
         if (!e.down || e.repeat || e.IsText()) continue;
         switch (e.key) {
             case Key::Up:
-            case Key::W: Swipe(SwipeDirection::Up, GestureSource::Keyboard); break;
+            case Key::W:
+                if (!uiDirections) Swipe(SwipeDirection::Up, GestureSource::Keyboard);
+                break;
             case Key::Down:
-            case Key::S: Swipe(SwipeDirection::Down, GestureSource::Keyboard); break;
+            case Key::S:
+                if (!uiDirections) Swipe(SwipeDirection::Down, GestureSource::Keyboard);
+                break;
             case Key::Left:
-            case Key::A: Swipe(SwipeDirection::Left, GestureSource::Keyboard); break;
+            case Key::A:
+                if (!uiDirections) Swipe(SwipeDirection::Left, GestureSource::Keyboard);
+                break;
             case Key::Right:
-            case Key::D: Swipe(SwipeDirection::Right, GestureSource::Keyboard); break;
+            case Key::D:
+                if (!uiDirections) Swipe(SwipeDirection::Right, GestureSource::Keyboard);
+                break;
             case Key::Space:
             case Key::Return:
+                if (uiSubmit) break;
                 s.hadTap = false;
                 Gestures::onTap.Invoke();
                 break;
             case Key::Escape:
+                if (!uiBack) s.pauseDown = true;
+                break;
             case Key::P: s.pauseDown = true; break;
             default: break;
         }
@@ -136,6 +151,8 @@ void ProcessKeys(GestureState& s) {
 }
 
 void ProcessGamepad(GestureState& s) {
+    const bool uiDirections = ui::EventSystem::DirectionsTakenByUi();
+    const bool uiSubmit = ui::EventSystem::SubmitTakenByUi();
     for (const GamepadEvent& e : Input::gamepadEventsThisFrame()) {
         if (e.isAxis) {
             if (e.axis == GamepadAxis::LeftX)
@@ -146,9 +163,10 @@ void ProcessGamepad(GestureState& s) {
                 continue;
             const Vector2 stick(s.stickX, s.stickY);
             const float reach = std::max(std::fabs(stick.x), std::fabs(stick.y));
+            // The stick arms and fires as always; a push the UI took is simply not a swipe.
             if (s.stickArmed && reach >= s.settings.stickPress) {
                 s.stickArmed = false;
-                Swipe(Major(stick), GestureSource::Gamepad);
+                if (!uiDirections) Swipe(Major(stick), GestureSource::Gamepad);
             } else if (!s.stickArmed && reach < s.settings.stickRearm) {
                 s.stickArmed = true;
             }
@@ -156,11 +174,20 @@ void ProcessGamepad(GestureState& s) {
         }
         if (!e.down) continue;
         switch (e.button) {
-            case GamepadButton::DpadUp: Swipe(SwipeDirection::Up, GestureSource::Gamepad); break;
-            case GamepadButton::DpadDown: Swipe(SwipeDirection::Down, GestureSource::Gamepad); break;
-            case GamepadButton::DpadLeft: Swipe(SwipeDirection::Left, GestureSource::Gamepad); break;
-            case GamepadButton::DpadRight: Swipe(SwipeDirection::Right, GestureSource::Gamepad); break;
+            case GamepadButton::DpadUp:
+                if (!uiDirections) Swipe(SwipeDirection::Up, GestureSource::Gamepad);
+                break;
+            case GamepadButton::DpadDown:
+                if (!uiDirections) Swipe(SwipeDirection::Down, GestureSource::Gamepad);
+                break;
+            case GamepadButton::DpadLeft:
+                if (!uiDirections) Swipe(SwipeDirection::Left, GestureSource::Gamepad);
+                break;
+            case GamepadButton::DpadRight:
+                if (!uiDirections) Swipe(SwipeDirection::Right, GestureSource::Gamepad);
+                break;
             case GamepadButton::South:
+                if (uiSubmit) break;
                 s.hadTap = false;
                 Gestures::onTap.Invoke();
                 break;

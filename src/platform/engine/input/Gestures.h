@@ -33,7 +33,10 @@
 // Gamepad stick: pushing it past stickPress (0.5) raises one swipe in its larger component's
 // direction; it raises no other until it has come back inside stickRearm (0.25), the dead zone.
 // Key auto-repeats raise nothing, and neither do keys while a text field has the keyboard
-// focus (ui::EventSystem::focused()), nor the key that ends its editing.
+// focus (ui::EventSystem::focused()), nor the key that ends its editing. Keys and buttons the
+// top UI screen takes (ui::FocusScope: its arrows/WASD, D-pad and stick, its Enter/Space/A,
+// its Escape) are the UI's that frame: they raise no swipe, tap or pause. P and Start always
+// pause.
 
 #include "platform/engine/Event.h"
 
@@ -63,7 +66,7 @@ extern Event<> onDoubleTap;
 // Every swipe, with where it came from (raised after the direction's own event).
 extern Event<SwipeDirection, GestureSource> onSwipe;
 
-// Escape, P or gamepad Start pressed this frame.
+// Escape (unless a UI screen takes it as its back key), P or gamepad Start pressed this frame.
 bool PauseDown();
 
 const GestureSettings& settings();

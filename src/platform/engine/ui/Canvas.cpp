@@ -4,6 +4,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
@@ -18,6 +19,8 @@ namespace {
 struct CanvasRegistry {
     std::vector<Canvas*> live;
     std::vector<DrawItem> drawList;
+    std::vector<SelectableItem> selectables;
+    std::vector<FocusScope*> scopes;
     uint64_t serial = 0;
 };
 
@@ -37,27 +40,45 @@ bool HasCanvasAbove(const Transform* t) {
     return false;
 }
 
+struct WalkLists {
+    std::vector<DrawItem>& draw;
+    std::vector<SelectableItem>& selectables;
+    std::vector<FocusScope*>& scopes;
+};
+
 void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool clipped, int order, bool isRoot,
-          std::vector<DrawItem>& out) {
+          FocusScope* scope, WalkLists& out) {
     using namespace internal;
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     const auto& comps = go->components();
-    if (!isRoot)
-        for (const auto& c : comps)
-            if (!c->destroyRequested() && (RolesOf(c.get()) & ROLE_RECT)) {
-                place = static_cast<const RectTransform*>(c.get())->PlaceIn(place);
-                break;
-            }
+    const RectTransform* rect = nullptr;
+    FocusScope* ownScope = nullptr;
+    for (const auto& c : comps) {
+        if (c->destroyRequested()) continue;
+        const uint8_t roles = RolesOf(c.get());
+        if ((roles & ROLE_RECT) && !rect) rect = static_cast<const RectTransform*>(c.get());
+        if ((roles & ROLE_SCOPE) && !ownScope && c->enabled()) ownScope = static_cast<FocusScope*>(c.get());
+    }
+    if (rect && !isRoot) place = rect->PlaceIn(place);
+    // A scope covers the selectables on its own object too.
+    if (ownScope) {
+        scope = ownScope;
+        out.scopes.push_back(scope);
+    }
+    const size_t firstSelectable = out.selectables.size();
     bool masked = false;
     for (const auto& c : comps) {
         Component* comp = c.get();
         const uint8_t roles = RolesOf(comp);
         if (roles & ROLE_SELECTABLE) {
-            static_cast<Selectable*>(comp)->RefreshTint();
+            auto* s = static_cast<Selectable*>(comp);
+            s->RefreshTint();
+            if (s->isActiveAndEnabled())
+                out.selectables.push_back({s, place.rect, place.scale, clip, clipped, scope, 0});
         } else if (roles & ROLE_GRAPHIC) {
             if (comp->isActiveAndEnabled())
-                out.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
+                out.draw.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
         } else if ((roles & ROLE_MASK) && comp->isActiveAndEnabled()) {
             masked = true;
         }
@@ -66,7 +87,9 @@ void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool cl
         clip = clipped ? clip.Intersect(place.rect) : place.rect;
         clipped = true;
     }
-    for (const Transform* child : t->children()) Walk(child, place, clip, clipped, order, false, out);
+    const size_t lastSelectable = out.selectables.size();
+    for (const Transform* child : t->children()) Walk(child, place, clip, clipped, order, false, scope, out);
+    for (size_t i = firstSelectable; i < lastSelectable; ++i) out.selectables[i].drawEnd = out.draw.size();
 }
 
 }  // namespace
@@ -94,8 +117,10 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     auto& r = Registry();
     r.live.erase(std::remove(r.live.begin(), r.live.end(), this), r.live.end());
-    // The list may still point at this canvas's graphics; it is rebuilt before its next use.
+    // The lists may still point at this canvas's widgets; they are rebuilt before their next use.
     r.drawList.clear();
+    r.selectables.clear();
+    r.scopes.clear();
 }
 
 // A canvas freed without being disabled first must not stay listed.
@@ -113,13 +138,19 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
 }
 
 const std::vector<DrawItem>& Canvas::BuildDrawList() {
-    auto& out = Registry().drawList;
-    out.clear();
+    CanvasRegistry& r = Registry();
+    r.drawList.clear();
+    r.selectables.clear();
+    r.scopes.clear();
+    WalkLists out{r.drawList, r.selectables, r.scopes};
     for (Canvas* c : ActiveCanvases()) {
         const float s = c->scaleFactor();
-        Walk(c->transform(), {c->WorldRect(), {s, s}}, {}, false, c->sortingOrder, true, out);
+        Walk(c->transform(), {c->WorldRect(), {s, s}}, {}, false, c->sortingOrder, true, nullptr, out);
     }
-    return out;
+    return r.drawList;
 }
+
+const std::vector<SelectableItem>& Canvas::Selectables() { return Registry().selectables; }
+const std::vector<FocusScope*>& Canvas::OpenScopes() { return Registry().scopes; }
 
 }  // namespace dv::ui

@@ -7,7 +7,9 @@
 // top-most. A Canvas below another Canvas adds nothing; only the top one counts.
 //
 // For the drawer: BuildDrawList() lays every canvas out and returns the visible graphics
-// back to front with their screen rectangles, clip rectangles and pixel scale.
+// back to front with their screen rectangles, clip rectangles and pixel scale. The same walk
+// lists the laid-out selectables and the open focus scopes (FocusScope.h), for keyboard
+// navigation and the focus ring.
 //
 //   auto* root = dv::GameObject::Create("HUD");
 //   auto* canvas = root->AddComponent<dv::ui::Canvas>();
@@ -22,7 +24,9 @@
 
 namespace dv::ui {
 
+class FocusScope;
 class Graphic;
+class Selectable;
 
 // One graphic to draw, in draw order (back to front).
 struct DrawItem {
@@ -32,6 +36,17 @@ struct DrawItem {
     bool clipped = false;
     Vector2 scale{1.0f, 1.0f};  // screen pixels per canvas unit (font sizes, borders)
     int canvasOrder = 0;        // the sortingOrder of its canvas
+};
+
+// One enabled selectable of the last walk, in draw order.
+struct SelectableItem {
+    Selectable* selectable = nullptr;
+    Rect rect;                  // screen pixels, lower-left origin
+    Vector2 scale{1.0f, 1.0f};  // screen pixels per canvas unit of its contents
+    Rect clip;                  // meaningful when clipped: RectMask rectangles above it
+    bool clipped = false;
+    FocusScope* scope = nullptr;  // the innermost open scope on its object or above it, or null
+    size_t drawEnd = 0;           // the draw list's index just past its graphics and its children's
 };
 
 class Canvas : public Component {
@@ -54,6 +69,10 @@ public:
     static std::vector<Canvas*> ActiveCanvases();
     // Lays out every canvas and lists what to draw; valid until objects change.
     static const std::vector<DrawItem>& BuildDrawList();
+    // Of the last BuildDrawList: the enabled selectables, and the open focus scopes bottom to
+    // top (the last one is the top-most). Valid until objects change.
+    static const std::vector<SelectableItem>& Selectables();
+    static const std::vector<FocusScope*>& OpenScopes();
 
 private:
     uint64_t enableSerial_ = 0;

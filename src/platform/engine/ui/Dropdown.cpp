@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
@@ -135,6 +136,13 @@ void Dropdown::Show() {
     list->sizeDelta = {mine.width / s, listHeight};
     list->gameObject()->AddComponent<Image>()->color = listColor;
     list_ = list->gameObject();
+    // The list is a window of its own for the keys: it opens on the chosen item and backs out
+    // to the dropdown.
+    auto* scope = list->gameObject()->AddComponent<FocusScope>();
+    dv::Ref<Dropdown> self = this;
+    scope->onBack.AddListener([self] {
+        if (Dropdown* d = self.get()) d->Hide();
+    });
 
     for (size_t i = 0; i < options_.size(); ++i) {
         RectTransform* item = RectTransform::Create("Item " + std::to_string(i), list->transform());
@@ -149,6 +157,7 @@ void Dropdown::Show() {
         entry->owner = this;
         entry->index = static_cast<int>(i);
         entry->targetGraphic = background;
+        if (static_cast<int>(i) == value_) scope->defaultSelectable = entry;
 
         RectTransform* label = RectTransform::Create("Item Label", item->transform());
         label->StretchToParent();

@@ -5,7 +5,8 @@
 // notifying; AddOptions appends. captionText shows the chosen option's text. A click opens the
 // list: child objects named "Dropdown List" (with `listColor` background) and one button-like
 // "Item N" per option, drawn over everything of the canvas; choosing an item sets value and
-// closes the list, a click anywhere else closes it.
+// closes the list, a click anywhere else closes it. With the keys, Enter / A opens the list
+// with the focus on the chosen item, the arrows move along it, Enter chooses, Escape / B close.
 //
 //   dropdown->ClearOptions();
 //   dropdown->AddOptions({"Tutorial", "First meter", "First coin"});

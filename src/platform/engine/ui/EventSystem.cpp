@@ -7,6 +7,9 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/PointerHandler.h"
+#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/internal/FocusTracker.h"
+#include "platform/engine/ui/internal/UiRoles.h"
 
 #include <cmath>
 
@@ -70,6 +73,14 @@ bool EventSystem::PressTakenByUi() { return State().pressTaken; }
 Graphic* EventSystem::HoveredGraphic() { return State().hovered.get(); }
 PointerHandler* EventSystem::pressedHandler() { return State().press.get(); }
 PointerHandler* EventSystem::focused() { return State().focus.get(); }
+Selectable* EventSystem::selected() { return internal::FocusTracker::Get().selected(); }
+void EventSystem::SetSelected(Selectable* selectable) { internal::FocusTracker::Get().SetSelected(selectable); }
+bool EventSystem::focusVisible() { return internal::FocusTracker::Get().visible(); }
+void EventSystem::SetFocusVisible(bool visible) { internal::FocusTracker::Get().SetVisible(visible); }
+FocusScope* EventSystem::topScope() { return internal::FocusTracker::Get().top(); }
+bool EventSystem::DirectionsTakenByUi() { return internal::FocusTracker::Get().directionsTaken(); }
+bool EventSystem::SubmitTakenByUi() { return internal::FocusTracker::Get().submitTaken(); }
+bool EventSystem::BackTakenByUi() { return internal::FocusTracker::Get().backTaken(); }
 float EventSystem::dragThreshold() { return State().threshold; }
 void EventSystem::SetDragThreshold(float pixels) { State().threshold = pixels >= 0.0f ? pixels : 0.0f; }
 
@@ -101,6 +112,8 @@ void EventSystem::Process() {
     const bool down = Input::GetPrimaryDown(), held = Input::GetPrimaryHeld(), up = Input::GetPrimaryUp();
     if (!down && !held && !up) s.pressTaken = false;
 
+    // Pointer hooks may change the screens; the keys then work on a fresh layout.
+    bool hooksRan = false;
     PointerEvent e;
     e.position = pos;
     e.delta = pos - s.lastPosition;
@@ -122,6 +135,11 @@ void EventSystem::Process() {
         s.drag = Usable(drag) ? drag : nullptr;
         PointerHandler* newFocus = s.press && s.press->TakesFocus() ? s.press.get() : nullptr;
         SetFocus(newFocus);
+        PointerHandler* pressed = s.press.get();
+        internal::FocusTracker::Get().PointerPressed(pressed && (internal::RolesOf(pressed) & internal::ROLE_SELECTABLE)
+                                                         ? static_cast<Selectable*>(pressed)
+                                                         : nullptr);
+        hooksRan = true;
         if (PointerHandler* p = s.press.get()) p->OnPointerDown(e);
     } else if (held && s.pressActive) {
         e.pressPosition = s.pressPosition;
@@ -130,9 +148,13 @@ void EventSystem::Process() {
             // Moving far enough turns a press into a drag: the pressed widget no longer clicks.
             s.clickEligible = false;
             if (PointerHandler* d = s.drag.get()) d->OnBeginDrag(e);
+            hooksRan = true;
         }
         if (s.dragging && (e.delta.x != 0.0f || e.delta.y != 0.0f))
-            if (PointerHandler* d = s.drag.get(); d && d->isActiveAndEnabled()) d->OnDrag(e);
+            if (PointerHandler* d = s.drag.get(); d && d->isActiveAndEnabled()) {
+                d->OnDrag(e);
+                hooksRan = true;
+            }
     }
 
     if (up && s.pressActive) {
@@ -152,18 +174,26 @@ void EventSystem::Process() {
         s.drag = nullptr;
         s.dragging = false;
         s.pressActive = false;
+        hooksRan = true;
     }
 
     if (const float wheel = Input::scrollDelta(); wheel != 0.0f) {
         e.scroll = wheel;
-        if (PointerHandler* h = FindHandler(hit, &PointerHandler::HandlesScroll); Usable(h)) h->OnScroll(e);
+        if (PointerHandler* h = FindHandler(hit, &PointerHandler::HandlesScroll); Usable(h)) {
+            h->OnScroll(e);
+            hooksRan = true;
+        }
     }
 
+    if (hooksRan) Canvas::BuildDrawList();
+    // A field that a key press just opened for editing must not read that press as its own.
+    const bool fieldJustOpened = internal::FocusTracker::Get().Frame();
+
     if (PointerHandler* f = s.focus.get()) {
-        if (f->isActiveAndEnabled())
-            f->OnFocusedFrame();
-        else
+        if (!f->isActiveAndEnabled())
             SetFocus(nullptr);
+        else if (!fieldJustOpened)
+            f->OnFocusedFrame();
     }
 }
 
@@ -171,6 +201,7 @@ void EventSystem::Reset() {
     const float threshold = State().threshold;
     State() = DispatchState{};
     State().threshold = threshold;
+    internal::FocusTracker::Get().Reset();
 }
 
 }  // namespace dv::ui

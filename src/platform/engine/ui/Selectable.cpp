@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/internal/UiRoles.h"
 
 namespace dv::ui {
@@ -19,8 +20,23 @@ bool Over(const Selectable* s) {
 SelectionState Selectable::currentState() const {
     if (!interactable) return SelectionState::Disabled;
     if (pressed_) return SelectionState::Pressed;
+    if (IsSelected() && EventSystem::focusVisible()) return SelectionState::Selected;
     if (Over(this)) return SelectionState::Highlighted;
     return SelectionState::Normal;
+}
+
+bool Selectable::CanBeSelected() const {
+    return isActiveAndEnabled() && interactable && navigation.mode != NavigationMode::None;
+}
+
+bool Selectable::IsSelected() const { return EventSystem::selected() == this; }
+
+void Selectable::Select() { EventSystem::SetSelected(this); }
+
+void Selectable::OnSubmit() {
+    PointerEvent e;
+    if (auto* rt = gameObject()->GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect().center();
+    OnPointerClick(e);
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) { pressed_ = true; }
@@ -40,6 +56,7 @@ void Selectable::RefreshTint() {
         case SelectionState::Normal: g->tint = colors.normalColor; break;
         case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
         case SelectionState::Pressed: g->tint = colors.pressedColor; break;
+        case SelectionState::Selected: g->tint = colors.selectedColor; break;
         case SelectionState::Disabled: g->tint = colors.disabledColor; break;
     }
 }

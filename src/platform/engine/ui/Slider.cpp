@@ -48,6 +48,22 @@ void Slider::SetWholeNumbers(bool on) {
     Apply(value_, true);
 }
 
+bool Slider::OnMove(MoveDirection d) {
+    const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    const bool along = horizontal ? d == MoveDirection::Left || d == MoveDirection::Right
+                                  : d == MoveDirection::Up || d == MoveDirection::Down;
+    if (!along) return false;
+    const bool towardsEnd = d == MoveDirection::Right || d == MoveDirection::Up;
+    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const float span = std::fabs(maxValue_ - minValue_);
+    float step = span / 10.0f;
+    if (wholeNumbers_) step = std::max(1.0f, std::round(step));
+    // Towards the end the slider's direction points at, which is maxValue's end.
+    const float sign = (towardsEnd != reversed) == (maxValue_ >= minValue_) ? 1.0f : -1.0f;
+    SetValue(value_ + sign * step);
+    return true;
+}
+
 void Slider::SetValue(float v) { Apply(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Apply(v, false); }
 

@@ -9,6 +9,9 @@
 //   fearBar->SetRange(0, 100);
 //   fearBar->SetValue(fearBar->value() + increaseAmount);   // never above 100
 //   slider->onValueChanged.AddListener(options, &ToggleOptions::SetVolume);
+//
+// Focused by the keys, the arrows along its direction step the value by a tenth of the range
+// (one, for whole numbers over a range of at most ten); the other two move the focus.
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -49,6 +52,7 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     void OnEnable() override;
+    bool OnMove(MoveDirection d) override;
 
     // The value assignment would store: inside the range, rounded when whole numbers.
     float Fit(float v) const;

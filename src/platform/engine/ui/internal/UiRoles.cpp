@@ -1,6 +1,7 @@
 #include "platform/engine/ui/internal/UiRoles.h"
 
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/PointerHandler.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@ uint8_t Classify(const Component* c) {
     if (dynamic_cast<const RectMask*>(c)) r |= ROLE_MASK;
     if (dynamic_cast<const PointerHandler*>(c)) r |= ROLE_HANDLER;
     if (dynamic_cast<const Canvas*>(c)) r |= ROLE_CANVAS;
+    if (dynamic_cast<const FocusScope*>(c)) r |= ROLE_SCOPE;
     return r;
 }
 

@@ -15,6 +15,7 @@ enum UiRole : uint8_t {
     ROLE_MASK = 1 << 3,
     ROLE_HANDLER = 1 << 4,
     ROLE_CANVAS = 1 << 5,
+    ROLE_SCOPE = 1 << 6,
 };
 
 // Main thread only, like the rest of the engine.
