@@ -5,7 +5,10 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/Shader.h"
 #include "platform/engine/particles/ParticleSystem.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
@@ -222,6 +225,45 @@ TEST_F(SceneDrawerTest, WithoutACameraOnlyTheSkyAndUiAreDrawn) {
     camera->SetEnabled(false);
     EXPECT_EQ(FindPixels(Frame(), Red).count, 0);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// The keyboard focus: a ring around the focused button while the focus shows, drawn under
+// whatever the UI draws after the button.
+TEST_F(SceneDrawerTest, TheFocusRingSurroundsTheFocusedButton) {
+    camera->SetEnabled(false);
+    auto* root = GameObject::Create("Menu");
+    root->AddComponent<ui::Canvas>()->referenceResolution = {static_cast<float>(W), static_cast<float>(H)};
+    root->AddComponent<ui::FocusScope>();
+    auto* rt = ui::RectTransform::Create("Play", root->transform());
+    rt->anchorMin = rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = {100, -80};  // top-down: x 100 ... 220, y 80 ... 140
+    rt->sizeDelta = {120, 60};
+    rt->gameObject()->AddComponent<ui::Image>()->color = {0, 0, 1, 1};
+    auto* button = rt->gameObject()->AddComponent<ui::Button>();
+    Step(1);
+    ASSERT_EQ(ui::EventSystem::selected(), button);
+    auto gold = [](Rgba8 p) { return p.r > 200 && p.g > 150 && p.b < 120; };
+    EXPECT_EQ(FindPixels(Frame(), gold).count, 0) << "hidden until a key is used";
+
+    ui::EventSystem::SetFocusVisible(true);
+    const Bitmap frame = Frame();
+    const PixelBox ring = FindPixels(frame, gold);
+    ASSERT_GT(ring.count, 200);
+    const ui::FocusRing& look = ui::focusRing();
+    // Around the button, `gap` clear of it, on all four sides.
+    EXPECT_NEAR(ring.left, 100 - look.gap - look.thickness, 3);
+    EXPECT_NEAR(ring.right, 220 + look.gap + look.thickness, 3);
+    EXPECT_NEAR(ring.top, 80 - look.gap - look.thickness, 3);
+    EXPECT_NEAR(ring.bottom, 140 + look.gap + look.thickness, 3);
+    for (int y = 80; y < 140; ++y)
+        for (int x = 100; x < 220; ++x) ASSERT_FALSE(gold(frame.Pixel(x, y))) << x << ", " << y;
+
+    // A window drawn after the button covers the ring too.
+    auto* cover = ui::RectTransform::Create("Window", root->transform());
+    cover->StretchToParent();
+    cover->gameObject()->AddComponent<ui::Image>()->color = {0.2f, 0.2f, 0.2f, 1};
+    EXPECT_EQ(FindPixels(Frame(), gold).count, 0);
 }
 
 }  // namespace

@@ -181,7 +181,13 @@ void UiDrawer::Draw(Canvas& canvas, int /*width*/, int height) {
     caretFields_.clear();
     for (ui::InputField* field : Engine::Current().FindObjectsOfType<ui::InputField>())
         if (field->isFocused() && field->caretVisible()) caretFields_.push_back(field);
-    for (const ui::DrawItem& item : ui::Canvas::BuildDrawList()) {
+    const std::vector<ui::DrawItem>& list = ui::Canvas::BuildDrawList();
+    const double now = Engine::Current().unscaledTime();
+    // The ring goes over the focused selectable and its children, under whatever comes later.
+    const long ringAt = focusRing_.Prepare(now, screenHeight);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ui::DrawItem& item = list[i];
+        if (static_cast<long>(i) == ringAt) focusRing_.Draw(canvas, now);
         if (!item.graphic) continue;
         const PixelRect rect = ToPixels(item.rect, screenHeight);
         if (item.clipped) canvas.PushClip(ToPixels(item.clip, screenHeight));
@@ -191,6 +197,7 @@ void UiDrawer::Draw(Canvas& canvas, int /*width*/, int height) {
             DrawText(canvas, static_cast<const ui::Text&>(*item.graphic), item, rect);
         if (item.clipped) canvas.PopClip();
     }
+    if (ringAt == static_cast<long>(list.size())) focusRing_.Draw(canvas, now);
     if (frame_ % SWEEP_INTERVAL == 0) ReleaseGone();
 }
 

@@ -2,10 +2,12 @@
 // UiDrawer: turns the engine's UI graphics into canvas drawing, once per frame, after the 3D
 // scene, in the order of the UI's draw list (back to front). It keeps a GPU copy of every UI
 // texture it has drawn, re-uploaded when the texture's pixels change and released once the
-// texture is gone, and draws the caret of the focused text field.
+// texture is gone, and draws the caret of the focused text field and the keyboard focus ring
+// (FocusRingDrawer).
 
 #include "platform/render/Canvas.h"
 #include "platform/render/SpriteSet.h"
+#include "platform/render/internal/FocusRingDrawer.h"
 
 #include <map>
 #include <memory>
@@ -55,6 +57,7 @@ private:
     std::unordered_map<uint64_t, CachedTexture> textures_;
     SpriteSet pictures_;
     std::vector<const ui::InputField*> caretFields_;  // focused fields whose caret shows now
+    FocusRingDrawer focusRing_;
     uint64_t frame_ = 0;
 };
 
