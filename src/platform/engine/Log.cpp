@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace dv {
 namespace {
 
 struct LogState {
+    std::mutex mutex;
     std::FILE* file = nullptr;
     bool quiet = false;
     std::vector<LogCapture*> captures;
@@ -23,6 +25,7 @@ const char* LevelName(LogLevel level) {
         case LogLevel::INFO: return "info";
         case LogLevel::WARNING: return "warning";
         case LogLevel::ERROR: return "error";
+        case LogLevel::DEBUG: return "debug";
     }
     return "?";
 }
@@ -31,8 +34,10 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
-    if (!s.quiet) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+    if (!s.quiet && level != LogLevel::DEBUG)
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     if (s.file) {
         char stamp[32];
         std::time_t now = std::time(nullptr);
@@ -46,15 +51,23 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    std::lock_guard lock(State().mutex);
+    State().quiet = quiet;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    std::lock_guard lock(State().mutex);
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
+    std::lock_guard lock(State().mutex);
     auto& caps = State().captures;
     caps.erase(std::remove(caps.begin(), caps.end(), this), caps.end());
 }

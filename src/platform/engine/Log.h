@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostic log: info, warning and error lines to stderr and to "log.txt" in the data
-// folder. Tests capture the lines with LogCapture.
+// folder, and debug lines (chatter from the libraries underneath) to the file only. Lines may
+// come from any thread. Tests capture the lines with LogCapture.
 //
 //   dv::Log::Info("save file was not found in {}", path);
 //   dv::LogCapture capture;  ...  EXPECT_TRUE(capture.Contains(dv::LogLevel::ERROR, "corrupt"));
@@ -13,7 +14,7 @@
 
 namespace dv {
 
-enum class LogLevel { INFO, WARNING, ERROR };
+enum class LogLevel { INFO, WARNING, ERROR, DEBUG };
 
 struct LogLine {
     LogLevel level;
@@ -28,9 +29,14 @@ void SetFile(const std::string& path);
 // Mutes stderr (the benchmarks); file and captures still receive lines.
 void SetQuiet(bool quiet);
 
+inline void Debug(std::string_view text) { Write(LogLevel::DEBUG, text); }
 inline void Info(std::string_view text) { Write(LogLevel::INFO, text); }
 inline void Warning(std::string_view text) { Write(LogLevel::WARNING, text); }
 inline void Error(std::string_view text) { Write(LogLevel::ERROR, text); }
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... a) {
+    Write(LogLevel::DEBUG, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
     Write(LogLevel::INFO, fmt::format(f, std::forward<A>(a)...));

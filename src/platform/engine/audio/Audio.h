@@ -37,4 +37,8 @@ uint64_t deviceFramesMixed();
 // Sounds playing now, over all sources.
 int playingVoiceCount();
 
+// Sends what the system's sound library (ALSA) prints about missing cards and devices to the
+// log as debug lines instead of stderr. OpenDevice calls it; true when the library is there.
+bool RouteLibraryMessagesToLog();
+
 }  // namespace dv::Audio

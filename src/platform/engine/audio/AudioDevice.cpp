@@ -43,6 +43,7 @@ bool Audio::OpenDevice(DeviceSettings settings) {
         return false;
     }
     AudioSystem& system = AudioSystem::Get();
+    RouteLibraryMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("audio: SDL audio did not start ({}); sound stays on the null output", SDL_GetError());
         return false;
