@@ -39,6 +39,12 @@ void SetPersistentDataPath(std::string path) {
     DataPath() = std::move(path);
 }
 
+std::string storageProblem() { return Engine::Exists() ? Engine::Current().storageProblem() : std::string(); }
+
+void ReportStorageProblem(std::string reason) {
+    if (Engine::Exists()) Engine::Current().ReportStorageProblem(std::move(reason));
+}
+
 const std::string& persistentDataPath() {
     if (DataPath().empty()) SetPersistentDataPath(ResolveDataDir(""));
     return DataPath();

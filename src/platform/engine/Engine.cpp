@@ -60,6 +60,15 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
+std::string Engine::storageProblem() const {
+    if (prefs_ && !prefs_->durable()) return prefs_->problem();
+    return storageProblem_;
+}
+
+void Engine::ReportStorageProblem(std::string reason) {
+    if (storageProblem_.empty()) storageProblem_ = std::move(reason);
+}
+
 // ---------------------------------------------------------------- frame loop
 
 void Engine::Frame(double realDeltaTime) {

@@ -103,6 +103,10 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
     SceneManagerState& scenes() { return *scenes_; }
     PrefStore& prefs() { return *prefs_; }
+    // Why progress is not being kept on disk, in a few words for the player ("no space left on
+    // device"); empty while it is. The preference store's reason, else the first one reported.
+    std::string storageProblem() const;
+    void ReportStorageProblem(std::string reason);
     const EngineConfig& config() const { return config_; }
     const std::string& dataDir() const { return dataDir_; }
 
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManagerState> scenes_;
     std::unique_ptr<PrefStore> prefs_;
+    std::string storageProblem_;
     PhysicsStepper* physics_ = nullptr;
     std::function<void()> drawHook_;
     std::vector<std::function<void()>> frameStartHooks_;

@@ -2,8 +2,15 @@
 // The preference store: int32, float32 and text values by key that survive restarts.
 // Absent keys read as 0, 0 or "" (or the default given). Every write is durable when the
 // call returns. The store is an SQLite database in WAL mode with full syncs, readable by
-// its owner only; a store that cannot be opened or fails its check is moved aside and
-// replaced by an empty one, so the game still starts.
+// its owner only.
+//
+// Two kinds of trouble are told apart, because only one of them means the player's file is bad:
+// - a store that opens but fails its integrity check is damaged: it is moved aside (the log
+//   says where, or that the move failed) and an empty store replaces it;
+// - a store that cannot be opened or written (a read-only or full disk, no permission, an I/O
+//   error, a folder where a file belongs) is left exactly as it is. The store then runs on an
+//   in-memory copy of whatever could be read from it, warns once in the log, and says why in
+//   problem(), so the game can tell the player that progress is not kept.
 //
 //   if (!dv::Prefs::HasKey("isTutorial")) dv::Prefs::SetInt("isTutorial", 1);
 //   float vol = dv::Prefs::GetFloat("MusicVolume");
@@ -37,17 +44,37 @@ public:
     void DeleteAll();
 
     const std::string& path() const { return path_; }
+    // False once the store runs in memory: what is written from then on is gone at exit.
+    bool durable() const { return durable_; }
+    // Why the store runs in memory, in a few words for a player ("no space left on device");
+    // empty while it is durable.
+    const std::string& problem() const { return problem_; }
 
 private:
     enum class Kind { INT = 0, FLOAT = 1, TEXT = 2 };
-    bool Open();
+    enum class Opened { OK, DAMAGED, FAILED };
+    struct Failure {
+        std::string detail;  // for the log: SQLite's message and the system's reason
+        std::string reason;  // for the player
+    };
+
+    Opened OpenFile(Failure& outFailure);
     void Close();
-    void Recover(const std::string& why);
+    void MoveAsideDamaged(const std::string& why);
+    // Leaves the file alone from here on and runs on a store in memory, which starts with what
+    // `from` holds, or (with readFile) what a read-only look at the file finds, or else nothing.
+    void FallBackToMemory(const Failure& failure, sqlite3* from, bool readFile);
+    Failure FailureOf(sqlite3* db, int rc) const;
     sqlite3_stmt* Prepare(const char* sql);
-    void Put(std::string_view key, Kind kind, const void* blobOrText, int64_t intValue, double realValue);
+    // Runs a prepared write; a failure on the file moves the store to memory and runs it again
+    // there, so a value written always reads back.
+    template <class Bind>
+    void Write(const char* sql, std::string_view what, Bind bind);
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    bool durable_ = true;
+    std::string problem_;
 };
 
 namespace Prefs {
