@@ -11,6 +11,7 @@
 #include "content/sound/SoundBank.h"
 #include "content/ui/Icons.h"
 #include "content/ui/ScreenMotion.h"
+#include "content/ui/StorageWarning.h"
 #include "content/ui/UiKit.h"
 #include "frontend/UI.h"
 #include "platform/engine/Core.h"
@@ -250,6 +251,8 @@ void BuildScreens(RunSceneBuild& b) {
     BuildBanners(b, banners->transform());
 
     BuildFade(b);
+    // Above the screens, below the fade: said once, when progress cannot reach the disk.
+    AddStorageWarning();
 
     for (dv::ui::Canvas* c : {hud, death, pause}) AddClicks(*c, ui);
 }
