@@ -3,11 +3,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+#include <pwd.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace dv::Application {
 namespace {
@@ -21,14 +24,62 @@ int& TargetFps() {
     return fps;
 }
 
+std::string Absolute(const char* value) { return value && value[0] == '/' ? std::string(value) : std::string(); }
+
+// The user's home folder from the user database, or empty.
+std::string HomeFromUserDatabase() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return Absolute(found->pw_dir);
+}
+
+// A folder of our own in the temporary folder, for a run that has no home to keep data in.
+std::string PrivateTemporaryFolder() {
+    std::string base = Absolute(std::getenv("TMPDIR"));
+    if (base.empty()) base = "/tmp";
+    std::string pattern = base + "/dronvik-XXXXXX";
+    if (::mkdtemp(pattern.data())) return pattern;
+    return {};
+}
+
 }  // namespace
 
 std::string ResolveDataDir(const std::string& commandLineValue) {
-    if (!commandLineValue.empty()) return commandLineValue;
-    if (const char* env = std::getenv("DRONVIK_DATA_DIR"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dronvik";
+    namespace fs = std::filesystem;
+    auto absolute = [](const std::string& dir) {
+        std::error_code ec;
+        const fs::path path = fs::absolute(dir, ec);
+        return ec ? dir : path.lexically_normal().string();
+    };
+    if (!commandLineValue.empty()) return absolute(commandLineValue);
+    if (const char* env = std::getenv("DRONVIK_DATA_DIR"); env && *env) return absolute(env);
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (const std::string dataHome = Absolute(xdg); !dataHome.empty()) return dataHome + "/dronvik";
     const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/dronvik";
+    std::string homeDir = Absolute(home);
+    std::string why;
+    if (xdg && *xdg) why = fmt::format("XDG_DATA_HOME ({}) is not an absolute path, so it is ignored", xdg);
+    if (homeDir.empty()) {
+        homeDir = HomeFromUserDatabase();
+        const std::string homeWhy =
+            home && *home ? fmt::format("HOME ({}) is not an absolute path", home) : std::string("HOME is not set");
+        why += (why.empty() ? "" : "; ") + homeWhy;
+        if (homeDir.empty()) {
+            const std::string temporary = PrivateTemporaryFolder();
+            Log::Warning(
+                "{} and the user database has no home folder for this user, so saves and settings go to {} "
+                "for this run only; give --data-dir or DRONVIK_DATA_DIR to keep them",
+                why, temporary.empty() ? "nowhere" : temporary);
+            return temporary;
+        }
+        why += fmt::format("; using the home folder {} from the user database", homeDir);
+    }
+    const std::string chosen = homeDir + "/.local/share/dronvik";
+    if (!why.empty()) Log::Warning("{}: the data folder is {}", why, chosen);
+    return chosen;
 }
 
 void SetPersistentDataPath(std::string path) {

@@ -9,10 +9,14 @@
 
 namespace dv::Application {
 
-// $XDG_DATA_HOME/dronvik (default ~/.local/share/dronvik); --data-dir or DRONVIK_DATA_DIR
-// override it. Created on first use; no trailing slash.
+// The data folder; no trailing slash. Created on first use.
 const std::string& persistentDataPath();
-// Chooses the folder from the command-line value (may be empty), the environment and XDG.
+// Chooses the folder, absolute: the command-line value (may be empty), else $DRONVIK_DATA_DIR,
+// else $XDG_DATA_HOME/dronvik, else $HOME/.local/share/dronvik. As the XDG rule asks, a relative
+// XDG_DATA_HOME is ignored; a HOME that is unset or relative gives way to the user's home folder
+// in the user database, and without any home folder a fresh private folder in the temporary
+// folder is used for this run only. Every such fallback is logged as a warning that names the
+// folder chosen.
 std::string ResolveDataDir(const std::string& commandLineValue);
 void SetPersistentDataPath(std::string path);
 
