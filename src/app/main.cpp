@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "content/ui/ScreenFonts.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/FileIO.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "run/GameManager.h"
@@ -27,6 +28,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// In the data folder; held by the copy of the game that uses the folder.
+constexpr const char* DATA_LOCK_FILE = "dronvik.lock";
 const Clock::time_point g_mainStart = Clock::now();
 
 std::atomic<bool> g_stop{false};
@@ -264,12 +267,49 @@ int RunWindow(const app::Options& o) {
     return 0;
 }
 
+// Settles the data folder before anything reads or writes it: an absolute path that is a folder,
+// used by this copy of the game alone. 0 when the game may go on; otherwise the message is
+// printed and the exit status returned.
+int ClaimDataFolder(app::Options& o, dv::FileLock& lock) {
+    o.dataDir = dv::Application::ResolveDataDir(o.dataDir);
+    if (o.dataDir.empty()) {
+        std::fprintf(stderr, "dronvik: there is no folder for saves and settings; give one with --data-dir\n");
+        return 1;
+    }
+    std::string why;
+    switch (dv::Application::PrepareDataDir(o.dataDir, why)) {
+        case dv::Application::DataDirState::READY: break;
+        case dv::Application::DataDirState::NOT_A_FOLDER:
+            std::fprintf(stderr, "dronvik: the data folder is not a folder: %s; give another with --data-dir\n",
+                         why.c_str());
+            return 1;
+        case dv::Application::DataDirState::UNWRITABLE:
+            // The game still runs; the preference store and the saves say what cannot be kept.
+            dv::Log::Warning("the data folder: {}", why);
+            return 0;
+    }
+    // Two copies on one folder would overwrite each other's progress, the last writer winning.
+    switch (lock.Acquire(o.dataDir + "/" + DATA_LOCK_FILE, why)) {
+        case dv::FileLock::Outcome::HELD: return 0;
+        case dv::FileLock::Outcome::BUSY:
+            std::fprintf(stderr,
+                         "dronvik: the game is already running with the data folder %s (%s); close that copy first, "
+                         "or give this one another --data-dir\n",
+                         o.dataDir.c_str(), why.c_str());
+            return 1;
+        case dv::FileLock::Outcome::UNAVAILABLE:
+            dv::Log::Warning("the data folder cannot be locked against a second copy of the game: {}", why);
+            return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const std::optional<app::Options> options = app::ParseOptions(args, error);
+    std::optional<app::Options> options = app::ParseOptions(args, error);
     if (!options) {
         std::fprintf(stderr, "dronvik: %s (try --help)\n", error.c_str());
         return 2;
@@ -278,6 +318,8 @@ int main(int argc, char** argv) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
     }
+    dv::FileLock dataLock;
+    if (const int rc = ClaimDataFolder(*options, dataLock); rc != 0) return rc;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (options->headless) return RunHeadless(*options);

@@ -6,6 +6,7 @@
 #include "content/ui/ScreenFonts.h"
 #include "persistence/SaveSystem.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/FileIO.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/ImageCodec.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,40 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << "wanted '" << c.says << "' in: " << r.output;
         EXPECT_NE(r.output.find("--help"), std::string::npos) << "points to --help: " << r.output;
     }
+}
+
+TEST(AppDataFolder, AFileWhereTheFolderBelongsEndsTheGameAtOnce) {
+    dv::test::TempDir dir;
+    const std::string file = dir.path() + "/saves";
+    { std::ofstream(file) << "not a folder"; }
+    for (const std::string& path : {file, file + "/inner"}) {
+        const Result r = RunGame({"--headless", "--autoplay", "--seconds", "1", "--data-dir", path});
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("the data folder is not a folder"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("autoplay summary"), std::string::npos) << "nothing ran: " << r.output;
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "not a folder");
+}
+
+TEST(AppDataFolder, ASecondCopyOnTheSameFolderSaysSoAndLeaves) {
+    dv::test::TempDir dir;
+    {
+        // Another copy of the game holds the folder.
+        dv::FileLock other;
+        std::string why;
+        ASSERT_EQ(other.Acquire(dir.path() + "/dronvik.lock", why), dv::FileLock::Outcome::HELD) << why;
+        const Result second = RunGame({"--headless", "--autoplay", "--seconds", "1", "--data-dir", dir.path()});
+        EXPECT_EQ(second.exitCode, 1) << second.output;
+        EXPECT_NE(second.output.find("the game is already running with the data folder " + dir.path()),
+                  std::string::npos)
+            << second.output;
+        EXPECT_NE(second.output.find("process " + std::to_string(::getpid())), std::string::npos) << second.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/stats.tarnix")) << "the second copy wrote nothing";
+    }
+    // Once the first copy is gone (however it ended), the folder is free again.
+    const Result later = RunGame({"--headless", "--autoplay", "--seconds", "1", "--data-dir", dir.path()});
+    EXPECT_EQ(later.exitCode, 0) << later.output;
 }
 
 TEST(AppOptions, HelpListsEveryOption) {

@@ -4,10 +4,13 @@
 #include "platform/engine/Log.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -88,6 +91,25 @@ void SetPersistentDataPath(std::string path) {
     std::filesystem::create_directories(path, ec);
     if (ec) Log::Error("cannot create the data folder {}: {}", path, ec.message());
     DataPath() = std::move(path);
+}
+
+DataDirState PrepareDataDir(const std::string& path, std::string& outWhy) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return DataDirState::READY;
+        outWhy = path + " is a file, not a folder";
+        return DataDirState::NOT_A_FOLDER;
+    }
+    const int statErrno = errno;
+    // A file part-way along the path ("saves/x" where "saves" is a file) is the same mistake.
+    if (statErrno == ENOTDIR || ec == std::errc::not_a_directory || ec == std::errc::file_exists) {
+        outWhy = "a file stands on the way to " + path;
+        return DataDirState::NOT_A_FOLDER;
+    }
+    outWhy = "cannot make " + path + ": " + (ec ? ec.message() : std::string(std::strerror(statErrno)));
+    return DataDirState::UNWRITABLE;
 }
 
 std::string storageProblem() { return Engine::Exists() ? Engine::Current().storageProblem() : std::string(); }

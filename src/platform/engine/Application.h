@@ -20,6 +20,14 @@ const std::string& persistentDataPath();
 std::string ResolveDataDir(const std::string& commandLineValue);
 void SetPersistentDataPath(std::string path);
 
+enum class DataDirState {
+    READY,         // a folder (made if it was missing)
+    NOT_A_FOLDER,  // a file (or something else) stands at the path or on the way to it
+    UNWRITABLE,    // it could not be made (no permission, a read-only or full disk)
+};
+// Makes the folder and its parents; outWhy says what went wrong when it is not READY.
+[[nodiscard]] DataDirState PrepareDataDir(const std::string& path, std::string& outWhy);
+
 // Why progress cannot be kept on disk right now, in a few words for the player ("no space left
 // on device"); empty while it can. Saves that fail report here; so does the preference store.
 std::string storageProblem();

@@ -1,10 +1,12 @@
 #include "platform/engine/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -149,6 +151,38 @@ FileStatus FileIO::MoveAside(const std::string& path, std::string& outNewPath) {
     }
     outNewPath = target;
     return SyncFolder(FolderOf(path));
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileLock::Outcome FileLock::Acquire(const std::string& path, std::string& outWhy) {
+    if (fd_ >= 0) return Outcome::HELD;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        outWhy = Why("cannot open", path);
+        return Outcome::UNAVAILABLE;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int number = errno;
+        if (number != EWOULDBLOCK) {
+            outWhy = Why("cannot lock", path);
+            ::close(fd);
+            return Outcome::UNAVAILABLE;
+        }
+        char text[32] = {};
+        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        const long pid = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+        outWhy = pid > 0 ? "process " + std::to_string(pid) + " holds " + path : "another process holds " + path;
+        ::close(fd);
+        return Outcome::BUSY;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // Only a courtesy for the next reader: the lock itself is what counts.
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+    fd_ = fd;
+    return Outcome::HELD;
 }
 
 }  // namespace dv

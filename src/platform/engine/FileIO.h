@@ -43,4 +43,30 @@ public:
     static std::string CorruptName(const std::string& path, std::chrono::system_clock::time_point when);
 };
 
+// An advisory lock on a file (flock), held while the object lives. The system drops it when the
+// process ends, however it ends, so a crash never leaves a stale lock behind. The holder writes
+// its process id into the file, so the next one can say who holds it.
+//
+//   FileLock lock;
+//   if (lock.Acquire(dir + "/dronvik.lock", why) == FileLock::Outcome::BUSY) { /* another copy runs */ }
+class FileLock {
+public:
+    enum class Outcome {
+        HELD,         // ours now
+        BUSY,         // another process holds it; outWhy names it
+        UNAVAILABLE,  // the file cannot be made or locked (a read-only folder, ...); outWhy says why
+    };
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the lock without waiting.
+    [[nodiscard]] Outcome Acquire(const std::string& path, std::string& outWhy);
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace dv
