@@ -31,6 +31,22 @@ bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 
+const char* const VALUE_OPTIONS[] = {"--data-dir", "--seconds", "--frames", "--seed", "--screenshot"};
+const char* const FLAG_OPTIONS[] = {"--help",       "--headless", "--autoplay", "--no-restart",
+                                    "--fullscreen", "--fps-log",  "--timings",  "--no-vsync"};
+
+bool TakesValue(const std::string& name) {
+    for (const char* option : VALUE_OPTIONS)
+        if (name == option) return true;
+    return false;
+}
+
+bool IsFlag(const std::string& name) {
+    for (const char* option : FLAG_OPTIONS)
+        if (name == option) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -38,7 +54,7 @@ std::string HelpText() {
            "Starts the run in a window. Swipe with the mouse, or use the arrow keys / WASD\n"
            "(Space taps); Escape or P pauses; F11 toggles fullscreen.\n"
            "\n"
-           "options:\n"
+           "options (a value may also follow an '=': --seed=7):\n"
            "  --data-dir DIR     folder for saves, settings and the log\n"
            "                     (default: $DRONVIK_DATA_DIR, else $XDG_DATA_HOME/dronvik)\n"
            "  --fullscreen       start in fullscreen\n"
@@ -62,14 +78,25 @@ std::string HelpText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--seed=7" is "--seed 7"; only the first '=' splits, so a value may hold more.
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
         auto value = [&](const char* what) -> const std::string* {
+            if (inlineValue) return &*inlineValue;
             if (i + 1 >= args.size()) {
                 error = a + " needs " + what;
                 return nullptr;
             }
             return &args[++i];
         };
+        if (inlineValue && !TakesValue(a)) {
+            error = IsFlag(a) ? a + " takes no value" : "unknown option '" + a + "'";
+            return std::nullopt;
+        }
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

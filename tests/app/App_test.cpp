@@ -92,6 +92,10 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless"}, "--headless needs --autoplay"},
         {{"--headless", "--autoplay", "--screenshot", "x.png"}, "leave out --headless"},
+        {{"--seed=4294967296"}, "--seed wants"},
+        {{"--data-dir="}, "--data-dir needs a folder"},
+        {{"--headless=yes", "--autoplay"}, "--headless takes no value"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
     };
     for (const Bad& c : cases) {
         const Result r = RunGame(c.args);
@@ -99,6 +103,14 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << "wanted '" << c.says << "' in: " << r.output;
         EXPECT_NE(r.output.find("--help"), std::string::npos) << "points to --help: " << r.output;
     }
+}
+
+TEST(AppOptions, AValueMayFollowAnEqualsSign) {
+    dv::test::TempDir dir;
+    const Result r = RunGame({"--headless", "--autoplay", "--seconds=0.5", "--seed=4", "--data-dir=" + dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("frames 30,"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/stats.tarnix"));
 }
 
 TEST(AppDataFolder, AFileWhereTheFolderBelongsEndsTheGameAtOnce) {
