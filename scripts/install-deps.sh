@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, only when one is missing.
-# Runs apt-get as root, or through sudo for a normal user.
+# Runs apt-get as root, or through sudo for a normal user. When another package manager is at
+# work (an unattended upgrade, a second terminal), it waits for it to finish -- at most
+# DRONVIK_APT_WAIT seconds (default 600) -- instead of failing at once.
 set -euo pipefail
 
 PACKAGES=(
@@ -35,5 +37,37 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+wait_limit=${DRONVIK_APT_WAIT:-600}
+retry_every=${DRONVIK_APT_RETRY_SECONDS:-5}
+deadline=$((SECONDS + wait_limit))
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+
+# apt-get with the time left to wait. apt waits for the dpkg lock itself (DPkg::Lock::Timeout);
+# the package lists' lock, which "update" takes, it does not, so a lock that is busy is tried
+# again here until the time is up.
+apt_get() {
+  while :; do
+    local left=$((deadline - SECONDS))
+    if ((left < 0)); then left=0; fi
+    local status=0
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$left" "$@" 2>&1 | tee "$output" ||
+      status=${PIPESTATUS[0]}
+    if ((status == 0)); then
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$output"; then
+      return "$status"
+    fi
+    if ((SECONDS >= deadline)); then
+      echo "error: another package manager still holds its lock after ${wait_limit} s; try again when it is done" >&2
+      return "$status"
+    fi
+    echo "Another package manager is at work; waiting for it (up to ${wait_limit} s in all)..."
+    sleep "$retry_every"
+  done
+}
+
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"
