@@ -156,11 +156,16 @@ std::string ToJson(const StatsData& stats) {
 std::string ToJson(const PlayerData& player) {
     std::string out = "{\"class\":\"PlayerData\",\"switchCharName\":[";
     for (std::size_t i = 0; i < player.switchCharName.size(); ++i) {
-        out += (i ? "," : "") + Quote(player.switchCharName[i]);
+        if (i) {
+            out += ',';
+        }
+        out += Quote(player.switchCharName[i]);
     }
     out += "],\"switchCharUnlocked\":[";
     for (std::size_t i = 0; i < player.switchCharUnlocked.size(); ++i) {
-        out += (i ? "," : "");
+        if (i) {
+            out += ',';
+        }
         out += player.switchCharUnlocked[i] ? "true" : "false";
     }
     return out + "]}";
