@@ -19,6 +19,31 @@ constexpr double FLOAT_LIMIT = 0x1.ffffffp127;
 
 std::string Quote(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::strict); }
 
+// "wrong type" and what stands there instead of what belongs, so a reader never takes a value of
+// the wrong kind for a missing one: "coinsCollected" has the wrong type: a string where an integer belongs.
+std::string WrongType(const std::string& what, const Json& value, const char* expected) {
+    std::string message = what;
+    message += " has the wrong type: ";
+    const std::string kind = value.type_name();
+    if (value.is_number_float()) {
+        message += "a number with a fraction";
+    } else {
+        message += kind.find_first_of("aeiou") == 0 ? "an " : "a ";
+        message += kind;
+    }
+    message += " where ";
+    message += expected;
+    message += " belongs";
+    return message;
+}
+
+std::string Member(const char* key) {
+    std::string quoted = "\"";
+    quoted += key;
+    quoted += '"';
+    return quoted;
+}
+
 bool CheckMembers(const Json& object, const std::set<std::string>& expected, std::string& outError) {
     for (const auto& [key, value] : object.items()) {
         if (!expected.count(key)) {
@@ -44,11 +69,11 @@ bool ReadInt32(const Json& object, const char* key, std::int32_t& out, std::stri
         const auto wide = value.get<std::int64_t>();
         fits = wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
     } else {
-        outError = "\"" + std::string(key) + "\" must be an integer";
+        outError = WrongType(Member(key), value, "an integer");
         return false;
     }
     if (!fits) {
-        outError = "\"" + std::string(key) + "\" is outside the 32-bit integer range";
+        outError = Member(key) + " is outside the 32-bit integer range";
         return false;
     }
     out = static_cast<std::int32_t>(value.get<std::int64_t>());
@@ -66,18 +91,19 @@ bool ReadFloat(const Json& object, const char* key, float& out, std::string& out
         } else if (text == "-Infinity") {
             out = -std::numeric_limits<float>::infinity();
         } else {
-            outError = "\"" + std::string(key) + "\" must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"";
+            outError = Member(key) + " is the text " + Quote(text) +
+                       "; the only texts a number may be are \"NaN\", \"Infinity\" and \"-Infinity\"";
             return false;
         }
         return true;
     }
     if (!value.is_number()) {
-        outError = "\"" + std::string(key) + "\" must be a number";
+        outError = WrongType(Member(key), value, "a number");
         return false;
     }
     const double wide = value.get<double>();
     if (!(std::fabs(wide) < FLOAT_LIMIT)) {
-        outError = "\"" + std::string(key) + "\" is outside the 32-bit float range";
+        outError = Member(key) + " is outside the 32-bit float range";
         return false;
     }
     out = static_cast<float>(wide);
@@ -102,9 +128,11 @@ bool ReadPlayer(const Json& object, PlayerData& out, std::string& outError) {
     }
     const Json& names = object.at("switchCharName");
     const Json& flags = object.at("switchCharUnlocked");
-    if (!names.is_array() || !flags.is_array()) {
-        outError = "\"switchCharName\" and \"switchCharUnlocked\" must be arrays";
-        return false;
+    for (const char* key : {"switchCharName", "switchCharUnlocked"}) {
+        if (!object.at(key).is_array()) {
+            outError = WrongType(Member(key), object.at(key), "an array");
+            return false;
+        }
     }
     if (names.size() != flags.size()) {
         outError = "\"switchCharName\" and \"switchCharUnlocked\" must have one entry per character each";
@@ -114,19 +142,20 @@ bool ReadPlayer(const Json& object, PlayerData& out, std::string& outError) {
         outError = "more than " + std::to_string(PlayerData::MAX_CHARACTERS) + " characters";
         return false;
     }
-    for (const Json& name : names) {
-        if (!name.is_string()) {
-            outError = "every entry of \"switchCharName\" must be a text";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].is_string()) {
+            outError = WrongType("entry " + std::to_string(i) + " of \"switchCharName\"", names[i], "a text");
             return false;
         }
-        out.switchCharName.push_back(name.get<std::string>());
+        out.switchCharName.push_back(names[i].get<std::string>());
     }
-    for (const Json& flag : flags) {
-        if (!flag.is_boolean()) {
-            outError = "every entry of \"switchCharUnlocked\" must be true or false";
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (!flags[i].is_boolean()) {
+            outError =
+                WrongType("entry " + std::to_string(i) + " of \"switchCharUnlocked\"", flags[i], "true or false");
             return false;
         }
-        out.switchCharUnlocked.push_back(flag.get<bool>());
+        out.switchCharUnlocked.push_back(flags[i].get<bool>());
     }
     return true;
 }
@@ -179,8 +208,16 @@ bool FromJson(std::string_view text, SaveRecord& outRecord, std::string& outErro
         outError = std::string("not valid JSON: ") + error.what();
         return false;
     }
-    if (!object.is_object() || !object.contains("class") || !object.at("class").is_string()) {
-        outError = "expected an object with a \"class\" text";
+    if (!object.is_object()) {
+        outError = WrongType("the JSON", object, "an object with a \"class\" text");
+        return false;
+    }
+    if (!object.contains("class")) {
+        outError = "member \"class\" is missing";
+        return false;
+    }
+    if (!object.at("class").is_string()) {
+        outError = WrongType(Member("class"), object.at("class"), "a text");
         return false;
     }
     const auto& className = object.at("class").get_ref<const std::string&>();
