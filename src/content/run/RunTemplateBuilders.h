@@ -1,6 +1,8 @@
 #pragma once
-// Pieces shared between the run scene's template files (not for use outside content/run).
+// Pieces shared between the run scene's template files and the tutorial stretch, which is
+// built of the same things.
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
 #include "platform/render/Mesh.h"
 
@@ -20,6 +22,13 @@ const dv::Prefab& CoinTemplate();
 // A low hazard the runner jumps over (variant of PropModels::Hazard) on go: tag "Hazard",
 // its model and its trigger.
 void BuildLowHazard(dv::GameObject& go, int variant);
+// An overhead gate the runner slides under (variant of PropModels::SlideHazard) on go: tag
+// "SlideHazard", its model and its trigger.
+void BuildSlideGate(dv::GameObject& go, int variant);
+// A tall obstacle the runner changes lane for (variant of PropModels::BigHazard) on go: tag
+// "BigHazard", its model and its trigger, centred on go along the track.
+void BuildBigObstacle(dv::GameObject& go, int variant);
+dv::Vector3 BigObstacleSize(int variant);
 // An infected person standing at root, facing the runner; tag "Infected".
 void BuildPerson(dv::GameObject& root, int kind);
 // The roadside decoration of a segment of one theme (0 town, 1 rail yard, 2 country).

@@ -141,11 +141,7 @@ Prefab JumpPiece(int variant) {
 Prefab SlidePiece(int variant) {
     return Prefab("Slide " + std::to_string(variant), [variant](GameObject& root) {
         MarkPiece(root, PieceType::slide, variant);
-        GameObject* h = Child("Gate", root);
-        h->tag = "SlideHazard";
-        h->AddComponent<SlideHazard>();
-        AddMesh(*h, Cached("slide" + std::to_string(variant), [variant] { return PropModels::SlideHazard(variant); }));
-        AddTriggerBox(*h, {0, PropModels::SLIDE_CLEARANCE + 0.6f, 0}, {2.6f, 1.2f, 0.4f});
+        BuildSlideGate(*Child("Gate", root), variant);
     });
 }
 
@@ -154,11 +150,7 @@ Prefab BigBlockPiece(int variant) {
         MarkPiece(root, PieceType::bigblock, variant);
         // No BigHazzard here: a pooled copy wakes at the origin before its slot places it,
         // and the keep-clear rule would push it to a wrong offset inside its piece for good.
-        GameObject* h = Child("Big", root);
-        h->tag = "BigHazard";
-        AddMesh(*h, Cached("big" + std::to_string(variant), [variant] { return PropModels::BigHazard(variant); }));
-        const Vector3 size = variant == 0 ? Vector3(2.7f, 2.8f, 7.0f) : Vector3(2.6f, 2.6f, 0.9f);
-        AddTriggerBox(*h, {0, size.y / 2, 0}, size);
+        BuildBigObstacle(*Child("Big", root), variant);
     });
 }
 
@@ -211,6 +203,23 @@ Prefab SegmentTemplate(const std::string& name, int length, const std::vector<Sl
 }
 
 }  // namespace
+
+void BuildSlideGate(GameObject& go, int variant) {
+    go.tag = "SlideHazard";
+    go.AddComponent<SlideHazard>();
+    AddMesh(go, Cached("slide" + std::to_string(variant), [variant] { return PropModels::SlideHazard(variant); }));
+    AddTriggerBox(go, {0, PropModels::SLIDE_CLEARANCE + 0.6f, 0}, {2.6f, 1.2f, 0.4f});
+}
+
+void BuildBigObstacle(GameObject& go, int variant) {
+    go.tag = "BigHazard";
+    AddMesh(go, Cached("big" + std::to_string(variant), [variant] { return PropModels::BigHazard(variant); }));
+    AddTriggerBox(go, {0, BigObstacleSize(variant).y / 2, 0}, BigObstacleSize(variant));
+}
+
+dv::Vector3 BigObstacleSize(int variant) {
+    return variant == 0 ? Vector3(2.7f, 2.8f, 7.0f) : Vector3(2.6f, 2.6f, 0.9f);
+}
 
 void BuildTrackTemplates(RunTemplates& t) {
     for (int i = 0; i < 2; ++i) {
