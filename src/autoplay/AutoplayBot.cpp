@@ -10,6 +10,7 @@
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
+#include "tutorial/TutorialManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,43 @@ void AutoplayBot::Update() {
         if (restartAfterDeath) HandleResults(*gm);
         return;
     }
-    if (gm->canMove) Steer(*gm, *runner);
+    if (AnswerLesson()) return;
+    // In the tutorial the runner moves only by the lessons' answers.
+    if (gm->canMove && !gm->isTutorial) Steer(*gm, *runner);
+}
+
+bool AutoplayBot::AnswerLesson() {
+    const float dt = dv::Time::unscaledDeltaTime();
+    TutorialManager* tutorial = TutorialManager::instance.get();
+    dv::GameObject* window = tutorial && tutorial->isActiveAndEnabled() ? tutorial->OpenWindow() : nullptr;
+    if (!window) {
+        lessonShownFor_ = 0.0f;
+        return false;
+    }
+    // A moment to read it, as a player would; the time stands still meanwhile.
+    lessonShownFor_ += dt;
+    sinceTap_ += dt;
+    if (lessonShownFor_ < lessonReadDelay) return true;
+    const Move answer = tutorial->swipeUp      ? Move::Up
+                        : tutorial->swipeDown  ? Move::Down
+                        : tutorial->swipeLeft  ? Move::Left
+                        : tutorial->swipeRight ? Move::Right
+                                               : Move::None;
+    if (answer != Move::None) {
+        Press(answer);
+        lessonShownFor_ = 0.0f;
+        return true;
+    }
+    // Answered by the window's control: a tap at its centre, once it is there to be hit.
+    auto* button = window->GetComponentInChildren<dv::ui::Button>();
+    if (!button || !button->interactable || sinceTap_ < 0.5f) return true;
+    const dv::Vector2 centre = dv::ui::RectTransform::Of(button->gameObject())->WorldRect().center();
+    const dv::ui::Graphic* hit = dv::ui::EventSystem::HitTest(centre);
+    if (!hit || !(hit->gameObject() == button->gameObject() || hit->transform()->IsChildOf(button->transform())))
+        return true;
+    dv::Input::FeedPrimaryTap(centre);
+    sinceTap_ = 0.0f;
+    return true;
 }
 
 void AutoplayBot::Steer(GameManager&, PlayerController& runner) {

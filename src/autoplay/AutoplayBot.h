@@ -4,7 +4,9 @@
 // screens' buttons. Each frame it looks at what is coming in both lanes, jumps low hazards,
 // slides under gates, changes lane away from what it cannot jump, takes ramps onto trains,
 // and leans towards the lane with coins and people (a bumped person refills the fear bar).
-// After a death it waits for the results and taps "RestartButton". It lives on an object that
+// In the tutorial it answers each lesson once it has shown for a moment: the lesson's swipe,
+// or a tap on the window's button. After a death it waits for the results and taps
+// "RestartButton". It lives on an object that
 // survives scene loads, so one bot plays every run of a soak, and it keeps each life's numbers.
 //
 //   auto* holder = dv::GameObject::Create("Autoplay");
@@ -59,6 +61,8 @@ public:
     float restartDelay = 0.4f;
     // Off: the bot only steers; deaths are left to whoever watches.
     bool restartAfterDeath = true;
+    // Seconds of unscaled time a tutorial lesson shows before the bot answers it.
+    float lessonReadDelay = 0.5f;
 
     void Update() override;
 
@@ -71,6 +75,8 @@ private:
     void Steer(GameManager& gm, PlayerController& runner);
     void HandleResults(GameManager& gm);
     void Press(Move move);
+    // True while a tutorial lesson waits (the bot answers it and does nothing else).
+    bool AnswerLesson();
 
     dv::Ref<GameManager> seenGm_;
     bool lifeRecorded_ = false;
@@ -81,6 +87,7 @@ private:
     float slideLeft_ = 0.0f;
     float actionCooldown_ = 0.0f;
     float resultsShownFor_ = 0.0f;
+    float lessonShownFor_ = 0.0f;
     int tapsOnRestart_ = 0;
     float sinceTap_ = 0.0f;
     std::vector<LifeStats> lives_;
