@@ -5,6 +5,7 @@
 // what the bot's own look at the lanes costs per frame.
 #include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
+#include "persistence/PrefKeys.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "support/EngineFixture.h"
@@ -27,6 +28,7 @@ struct Quiet {
 };
 
 autoplay::AutoplayBot* StartBot(Engine& engine) {
+    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
     content::RegisterScenes();
     SceneManager::LoadScene(content::RUN_SCENE);
     GameObject* holder = GameObject::Create("Autoplay");

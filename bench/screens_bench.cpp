@@ -3,6 +3,7 @@
 // results up. Goal: together under 20 us a frame, a tenth of the 200 us a headless frame may
 // take at 5,000 frames a second.
 #include "content/Scenes.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -30,6 +31,7 @@ struct Scene {
     explicit Scene(bool results) {
         engine = std::make_unique<dv::Engine>(dv::EngineConfig{.dataDir = dir.path(), .seed = 7, .logToFile = false});
         dv::Screen::SetSize(1280, 720);
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         Frames(3);

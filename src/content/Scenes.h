@@ -11,6 +11,11 @@ namespace content {
 inline constexpr const char* RUN_SCENE = "Run";
 inline constexpr int RUN_SCENE_INDEX = 0;
 
+// The tutorial scene: the run scene whose first treeline carries the tutorial stretch. The
+// first launch plays it; it goes on as an ordinary run once the tutorial ends.
+inline constexpr const char* TUTORIAL_SCENE = "Tutorial";
+inline constexpr int TUTORIAL_SCENE_INDEX = 3;
+
 // Registers every scene of the game. Safe to call more than once.
 void RegisterScenes();
 

@@ -4,6 +4,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
 #include "content/ui/ScreenFonts.h"
+#include "persistence/PrefKeys.h"
 #include "persistence/SaveSystem.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/FileIO.h"
@@ -284,6 +285,7 @@ TEST_F(AppPictureTest, HudAlongTheTopAndTheRunnerInTheMiddle) {
     settings.window.vsync = false;
     settings.openAudio = false;
     settings.fixedFps = 60;
+    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
     content::RegisterScenes();
     dv::SceneManager::LoadScene(content::RUN_SCENE);
     std::string err;

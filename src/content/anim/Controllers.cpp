@@ -169,6 +169,15 @@ ControllerPtr BuildTwoStepButton() {
     return c;
 }
 
+ControllerPtr BuildTutorialWindow() {
+    auto c = std::make_shared<AnimatorController>("TutorialWindow");
+    c->AddTrigger("Down");
+    c->AddState("Up", 1.0f, true);
+    c->AddState("Down", 0.3f, false);
+    c->AddTransition("Up", "Down").When("Down");
+    return c;
+}
+
 template <ControllerPtr (*Build)()>
 ControllerPtr Shared() {
     static ControllerPtr controller = Build();
@@ -187,5 +196,6 @@ ControllerPtr Banner() { return Shared<BuildBanner>(); }
 ControllerPtr DeathScreen() { return Shared<BuildDeathScreen>(); }
 ControllerPtr TabButton() { return Shared<BuildTabButton>(); }
 ControllerPtr TwoStepButton() { return Shared<BuildTwoStepButton>(); }
+ControllerPtr TutorialWindow() { return Shared<BuildTutorialWindow>(); }
 
 }  // namespace content::Controllers

@@ -38,5 +38,7 @@ ControllerPtr DeathScreen();
 ControllerPtr TabButton();
 // Boolean "Clicked": a button that opens on the first press and acts on the second.
 ControllerPtr TwoStepButton();
+// Trigger "Down": a tutorial lesson window, "Up" while it is shown, "Down" as it is answered.
+ControllerPtr TutorialWindow();
 
 }  // namespace content::Controllers

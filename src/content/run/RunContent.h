@@ -31,6 +31,9 @@ struct WorldSettings {
 struct RunContentSettings {
     RunSettings run = Tuned();
     WorldSettings world;
+    // The tutorial scene: the run controller's own tutorial flag is set (the stored flag, once
+    // there is one, decides).
+    bool tutorialScene = false;
 
     static RunSettings Tuned() {
         using GM = GameManager;

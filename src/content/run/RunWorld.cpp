@@ -3,6 +3,7 @@
 #include "content/build/SceneBlocks.h"
 #include "content/models/PropModels.h"
 #include "content/run/RunSceneBuild.h"
+#include "content/tutorial/TutorialStretch.h"
 
 #include "achievements/AchievementManager.h"
 #include "achievements/AchievementUnlock.h"
@@ -83,8 +84,10 @@ GameObject* Treeline(RunSceneBuild& b, const std::string& name, float z, GameObj
         areaObject->SetActive(false);
         movement->areas.push_back(areaObject);
     }
-    // No tutorial stretch is built yet; the slot holds an empty block.
+    // The tutorial stretch, laid out like an Area's segments; only the marked treeline
+    // shows it, and only in a tutorial run.
     GameObject* tutorial = Child("Tutorial stretch", *root, AREA_OFFSET);
+    if (planetAOrB) BuildTutorialStretch(*Child("Stretch", *tutorial, {1.8f, -0.47f, 0.0f}));
     tutorial->SetActive(false);
     movement->turorialArea = tutorial;
     return root;

@@ -252,6 +252,12 @@ Icons::Icons() {
         Painter q(ICON);
         q.Fill(Polygon({{0.3f, 0.14f}, {0.78f, 0.5f}, {0.3f, 0.86f}}), WHITE);
         arrowRight = Whole(q);
+        Painter u(ICON);
+        u.Fill(Polygon({{0.86f, 0.3f}, {0.5f, 0.78f}, {0.14f, 0.3f}}), WHITE);
+        arrowUp = Whole(u);
+        Painter d(ICON);
+        d.Fill(Polygon({{0.14f, 0.7f}, {0.5f, 0.22f}, {0.86f, 0.7f}}), WHITE);
+        arrowDown = Whole(d);
     }
     {  // a pointing hand: the tap-to-start prompt
         Painter p(ICON);

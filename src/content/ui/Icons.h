@@ -23,7 +23,7 @@ public:
     static Icons& Get();
 
     SpritePtr coin, bigCoin, infected, crown, pause, play, home, restart, heart, star, lock, trophy, speaker,
-        speakerOff, arrowLeft, arrowRight, tapHand, skull, cloud;
+        speakerOff, arrowLeft, arrowRight, arrowUp, arrowDown, tapHand, skull, cloud;
     // Rounded panels (9-slice), white so an image colour tints them.
     SpritePtr panel, button, pill, bar, white;
     // "<sprite=N>" pictures: 0 coin, 1 big coin, 2 infected, 3 crown, 4 trophy.

@@ -9,6 +9,7 @@
 #include "content/ui/ScreenFonts.h"
 #include "content/ui/ScreenMotion.h"
 #include "frontend/UI.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/ui/Ui.h"
@@ -42,6 +43,7 @@ protected:
         EngineFixture::SetUp();
         dv::AdService::SetCurrent(ads);
         dv::Screen::SetSize(1280, 720);
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         Step(3);
