@@ -9,6 +9,9 @@
 // dronvik-gallery --roof PREFIX [SEED] [WIDTH HEIGHT]: the autoplay bot plays until the runner
 // has stood on a roof for a moment: PREFIX-roof.png, and PREFIX-roofjump.png at the top of his
 // next jump (when he makes one within a few seconds).
+// dronvik-gallery --tutorial PREFIX: the first launch's tutorial played through, each lesson's
+// window shot once time stands still (PREFIX-lesson0.png ... PREFIX-lesson6.png), then answered
+// by its key or a tap on its button.
 #include <unistd.h>
 #include <filesystem>
 #include "autoplay/AutoplayBot.h"
@@ -16,7 +19,9 @@
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
 #include "content/ui/Icons.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
@@ -28,6 +33,7 @@
 #include "platform/services/ads/LocalAdPlayer.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
+#include "tutorial/TutorialManager.h"
 
 #include <cstdio>
 #include <string>
@@ -76,6 +82,7 @@ int WriteSceneShot(const char* path, int frames, uint32_t seed) {
     int rc = 0;
     {
         dv::Engine engine({.dataDir = dir, .seed = seed});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         std::string err;
@@ -128,6 +135,7 @@ int WriteReviveShots(const std::string& prefix) {
     int rc = 1;
     {
         dv::Engine engine({.dataDir = dir, .seed = 3});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         std::string err;
@@ -282,7 +290,75 @@ int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int heig
 
 }  // namespace
 
+int WriteTutorialShots(const std::string& prefix) {
+    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    int rc = 0;
+    {
+        dv::Engine engine({.dataDir = dir, .seed = 5});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 1);
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::TUTORIAL_SCENE);
+        std::string err;
+        dv::GameLoopSettings settings;
+        settings.window.title = "gallery";
+        settings.window.offscreen = true;
+        settings.openAudio = false;
+        settings.fixedFps = 60;
+        auto loop = dv::GameLoop::Create(engine, settings, err);
+        if (!loop) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return 1;
+        }
+        RunUntil(
+            *loop, [] { return false; }, 10);
+        dv::Input::FeedPrimaryTap({640.0f, 360.0f});
+        int shots = 0;
+        for (int frame = 0; frame < 60 * 60 && shots < 7; ++frame) {
+            TutorialManager* tutorial = TutorialManager::instance.get();
+            if (!tutorial || !tutorial->isActiveAndEnabled() || !tutorial->OpenWindow() ||
+                dv::Time::timeScale() != 0.0f) {
+                if (!loop->RunFrame()) break;
+                continue;
+            }
+            RunUntil(
+                *loop, [] { return false; }, 30);  // the window has slid in
+            const std::string path = prefix + "-lesson" + std::to_string(tutorial->indexSwitch) + ".png";
+            if (!loop->SaveScreenshot(path, err)) {
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+                rc = 1;
+            } else {
+                std::printf("wrote %s\n", path.c_str());
+            }
+            ++shots;
+            const dv::Key key = tutorial->swipeUp      ? dv::Key::Up
+                                : tutorial->swipeDown  ? dv::Key::Down
+                                : tutorial->swipeLeft  ? dv::Key::Left
+                                : tutorial->swipeRight ? dv::Key::Right
+                                                       : dv::Key::Unknown;
+            if (key != dv::Key::Unknown) {
+                dv::Input::FeedKey(key, true);
+                loop->RunFrame();
+                dv::Input::FeedKey(key, false);
+            } else if (auto* button = tutorial->OpenWindow()->GetComponentInChildren<dv::ui::Button>()) {
+                TapButton(*button);
+            }
+            // A tap takes two frames (press, then release); wait for the window to go.
+            RunUntil(
+                *loop, [tutorial] { return !tutorial->OpenWindow(); }, 30);
+        }
+        if (shots < 7) {
+            std::fprintf(stderr, "only %d lessons came\n", shots);
+            rc = 1;
+        }
+        engine.Quit();
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--tutorial") return WriteTutorialShots(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--roof")
         return WriteRoofShots(argv[2], argc >= 4 ? uint32_t(std::atoi(argv[3])) : 1u,
