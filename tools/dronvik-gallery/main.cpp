@@ -223,6 +223,7 @@ int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int heig
     int rc = 1;
     {
         dv::Engine engine({.dataDir = dir, .seed = seed});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         std::string err;
