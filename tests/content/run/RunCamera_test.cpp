@@ -4,6 +4,7 @@
 // view, on a tall phone-shaped window, a 16:9 one and a 21:9 one.
 #include "content/Scenes.h"
 #include "content/run/RunTemplates.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/Ui.h"
@@ -32,6 +33,7 @@ protected:
         EngineFixture::SetUp();
         dv::AdService::SetCurrent(std::make_shared<dv::ScriptedAdService>());
         dv::Screen::SetSize(GetParam().width, GetParam().height);
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
         Step(3);
