@@ -207,7 +207,10 @@ int RunWindow(const app::Options& o) {
     auto loop = dv::GameLoop::Create(engine, settings, err);
     if (!loop) {
         dv::Log::Error("no window: {}", err);
-        std::fprintf(stderr, "dronvik: cannot open the window: %s\n", err.c_str());
+        std::fprintf(stderr,
+                     "dronvik: cannot open the window: %s\n"
+                     "dronvik: --headless and --screenshot FILE play without a display\n",
+                     err.c_str());
         return 1;
     }
     std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);

@@ -45,8 +45,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result RunGame(const std::vector<std::string>& args) {
-    std::string cmd = "SDL_AUDIODRIVER=dummy " + Quote(BINARY);
+// env: what `env` is given before the game (variables to unset or set).
+Result RunGame(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string cmd = "env " + env + " SDL_AUDIODRIVER=dummy " + Quote(BINARY);
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     Result r;
@@ -250,6 +251,35 @@ TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {
     const Result unwritable =
         RunGame({"--screenshot", dir.path() + "/no/such/folder/shot.png", "--frames", "2", "--data-dir", dir.path()});
     EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+}
+
+// A window asked for with no display to show it: a clear message and exit 1, not a game running
+// invisibly (SDL would fall back to its offscreen driver). Asked for by name, offscreen works.
+TEST(AppWindow, WithNoDisplayItSaysSoAndExits1) {
+    dv::test::TempDir dir;
+    int free = 90;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const std::string display = ":" + std::to_string(free);
+    struct Case {
+        std::string env;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display, "no X server answers at DISPLAY=:"},
+        {"-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY", "DISPLAY is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        // Without the check the game would play its 60 frames unseen and exit 0.
+        const Result r = RunGame({"--frames", "60", "--data-dir", dir.path()}, c.env);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("cannot open the window: no display to open a window on"), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    const Result named = RunGame({"--frames", "5", "--data-dir", dir.path()},
+                                 "-u WAYLAND_DISPLAY DISPLAY=" + display + " SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(named.exitCode, 0) << named.output;
 }
 
 // Where things are in a frame of a played run, from what changes when each is hidden.

@@ -6,8 +6,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace dv {
 namespace {
@@ -90,6 +92,32 @@ ControllerAxis TranslateControllerAxis(uint8_t axis) {
 
 constexpr uint32_t SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// Video drivers that show nothing. SDL falls back to one of them when no display answers, and a
+// window nobody can see is no window: they count only when asked for by name.
+bool Invisible(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// SDL_VIDEODRIVER (or its hint) names the driver, alone or in a comma-separated list.
+bool AskedFor(std::string_view driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view list = hint ? hint : "";
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        if (list.substr(0, comma) == driver) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+std::string NoDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why = x11 && *x11 ? std::string("no X server answers at DISPLAY=") + x11 : "DISPLAY is not set";
+    why += wayland && *wayland ? std::string(", no Wayland compositor at WAYLAND_DISPLAY=") + wayland
+                               : ", WAYLAND_DISPLAY is not set";
+    return "no display to open a window on (" + why + ")";
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -129,6 +157,10 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (settings.offscreen && (!driver || std::strcmp(driver, "offscreen") != 0)) {
         outError = std::string("offscreen rendering was asked for, but video already runs on ") +
                    (driver ? driver : "nothing");
+        return nullptr;
+    }
+    if (!settings.offscreen && driver && Invisible(driver) && !AskedFor(driver)) {
+        outError = NoDisplay();
         return nullptr;
     }
     // A missing controller subsystem (no joystick support on the machine) is no reason to

@@ -4,7 +4,9 @@
 // unless turned off), vsync on by default, HiDPI aware: drawableSize() is in pixels, which
 // the renderer and the events use; size() is in window points.
 // The offscreen mode runs the same code on SDL's offscreen video driver, so tests and CI
-// render real frames with no display. One window exists at a time.
+// render real frames with no display; so does SDL_VIDEODRIVER=offscreen. Otherwise a window
+// needs a display: with none answering, Create fails with a message saying so, rather than
+// run on a driver nobody sees. One window exists at a time.
 //
 //   std::string err;
 //   auto window = dv::Window::Create({.title = "Dronvik"}, err);
