@@ -11,30 +11,38 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev xvfb xauth
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libfmt-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libfmt-dev libpq-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+# Wanted but not required: the tests start a throwaway PostgreSQL cluster with these, and skip
+# the PostgreSQL runs (saying so) when they cannot be installed.
+OPTIONAL_PACKAGES=(postgresql)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$pkg")
-  fi
+  installed "$pkg" || missing+=("$pkg")
+done
+optional=()
+for pkg in "${OPTIONAL_PACKAGES[@]}"; do
+  installed "$pkg" || optional+=("$pkg")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing missing packages: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
-  else
+  elif [ ${#missing[@]} -gt 0 ]; then
     echo "error: packages are missing and this user is not root and has no sudo: ${missing[*]}" >&2
     exit 1
+  else
+    exit 0
   fi
 fi
 
@@ -69,5 +77,14 @@ apt_get() {
   done
 }
 
-apt_get update -q
-apt_get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  apt_get update -q
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ ${#optional[@]} -gt 0 ]; then
+  echo "Installing optional packages: ${optional[*]}"
+  { [ ${#missing[@]} -gt 0 ] || apt_get update -q; } &&
+    apt_get install -y -q --no-install-recommends "${optional[@]}" ||
+    echo "note: could not install ${optional[*]}; the tests that need them will be skipped"
+fi
