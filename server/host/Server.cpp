@@ -1,0 +1,61 @@
+#include "server/host/Server.h"
+
+#include "server/core/Log.h"
+
+namespace dv::server {
+
+Server::Server(ServerSettings settings) : settings_(std::move(settings)) {
+    clock_ = settings_.clock ? settings_.clock : std::make_shared<SystemClock>();
+    settings_.store.titleId = settings_.service.titleId;
+    if (settings_.store.connections < settings_.http.threads + 1)
+        settings_.store.connections = settings_.http.threads + 1;
+    store_ = OpenStore(settings_.database, settings_.store);
+    std::unique_ptr<SocialVerifier> verifier;
+    if (settings_.social) verifier = MakeGraphTokenVerifier(*settings_.social);
+    service_ = std::make_unique<Service>(settings_.service, *store_, clock_, std::move(verifier));
+    store_->SetChangeListener([svc = service_.get()](const StoreChange& change) { svc->boards.OnStoreChange(change); });
+    api_ = std::make_unique<Api>(*service_);
+    http_ = std::make_unique<HttpServer>(*api_, settings_.http);
+    log::Info("title {} on {}{}", settings_.service.titleId, store_->Describe(),
+              settings_.social ? "" : "; social sign-in is off (no token verifier configured)");
+}
+
+Server::~Server() { Stop(); }
+
+int Server::Start() {
+    const int port = http_->Start();
+    maintenance_ = std::thread([this] { Maintain(); });
+    return port;
+}
+
+void Server::Stop() {
+    if (http_) http_->Stop();
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    if (maintenance_.joinable()) maintenance_.join();
+    store_->SetChangeListener(nullptr);
+}
+
+void Server::Maintain() {
+    std::unique_lock lock(stopMutex_);
+    while (!stopSignal_.wait_for(lock, settings_.maintenanceEvery, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            const int64_t now = clock_->NowMicros();
+            const int64_t sessions = store_->PruneSessions(now);
+            const int64_t retention =
+                std::chrono::duration_cast<std::chrono::microseconds>(settings_.eventRetention).count();
+            const int64_t events = store_->PruneEvents(now - retention);
+            if (sessions || events)
+                log::Info("maintenance: removed {} expired sessions and {} old events", sessions, events);
+        } catch (const std::exception& e) {
+            log::Warning("maintenance failed: {}", e.what());
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace dv::server
