@@ -168,6 +168,7 @@ TEST(ProcessTest, SigtermFinishesTheRequestsInFlight) {
     EXPECT_EQ(answer.value("code", 0), 200) << answer;
     Backend again("sqlite:" + dir.File("b.sqlite"), dir);
     httplib::Client d("127.0.0.1", again.port());
+    d.set_read_timeout(60);  // the stored hash is the costly one
     EXPECT_EQ(
         Post(d, "LoginWithEmailAddress", {{"TitleId", "DRONVIK"}, {"Email", "s@example.org"}, {"Password", "patience"}})
             .value("code", 0),
