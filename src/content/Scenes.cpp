@@ -1,12 +1,34 @@
 #include "content/Scenes.h"
 
+#include "content/models/FigureModels.h"
 #include "content/run/RunScene.h"
+#include "persistence/PrefKeys.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 
 namespace content {
 
+namespace {
+
+// A settings store that cannot be kept forgets the tutorial flag with every start, so every
+// start would look like the first launch and bring its tutorial again: on such a store a
+// start without the flag is an ordinary one.
+void NoTutorialOnAForgetfulStore() {
+    if (dv::Engine::Current().prefs().durable() || dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL)) return;
+    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
+    // What the run controller would have stored on a first launch.
+    if (!dv::Prefs::HasKey(dv::PREF_SELECTED_CHAR))
+        dv::Prefs::SetString(dv::PREF_SELECTED_CHAR, FigureModels::Runner(0).name);
+}
+
+}  // namespace
+
 void RegisterScenes() {
-    dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, [] { BuildRunScene(RunContentSettings{}); });
+    dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, [] {
+        NoTutorialOnAForgetfulStore();
+        BuildRunScene(RunContentSettings{});
+    });
     dv::SceneManager::Register(TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX, [] {
         RunContentSettings settings;
         settings.tutorialScene = true;
