@@ -11,7 +11,57 @@ namespace dv {
 
 namespace {
 
+// What a file on disk holds, as the game reads it: the record, nothing (no file), or a reason it
+// is refused (too large, unreadable, damaged, a record of another class).
+template <class T>
+struct Examined {
+    std::optional<T> record;
+    std::string refused;
+};
+
+template <class T>
+Examined<T> Examine(const std::string& path) {
+    Examined<T> out;
+    std::vector<std::uint8_t> bytes;
+    if (const FileStatus read = FileIO::ReadAll(path, bytes); !read) {
+        out.refused = read.error;
+        return out;
+    }
+    RecordResult<T> result = T::Decode(bytes);
+    if (result.Ok()) {
+        out.record = std::move(result.record);
+    } else {
+        out.refused = result.message;
+    }
+    return out;
+}
+
+// Moves a refused file out of the way, so no save can destroy the player's only copy. False
+// when it could not be moved: it then stays as it is, and nothing may be written over it.
+bool MoveAsideRefused(const std::string& path, const std::string& why) {
+    std::string kept;
+    const FileStatus moved = FileIO::MoveAside(path, kept);
+    if (!kept.empty()) {
+        Log::Error("save file " + path + " cannot be read (" + why + "); it was moved to " + kept);
+        if (!moved) Log::Warning("save file: " + moved.error);
+        return true;
+    }
+    Log::Error("save file " + path + " cannot be read (" + why + "), and moving it aside failed (" + moved.error +
+               "); it is kept as it is and nothing is saved over it");
+    return false;
+}
+
+// Replaces the file with a new record of class T, after checking that what stands there now is
+// a record the game can read (or nothing): anything else is moved aside first.
+template <class T>
 bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (FileIO::Exists(path)) {
+        const Examined<T> existing = Examine<T>(path);
+        if (!existing.record && !MoveAsideRefused(path, existing.refused)) {
+            Log::Error("could not save " + path + ": the file there could not be moved aside");
+            return false;
+        }
+    }
     const FileStatus written = FileIO::WriteAtomic(path, bytes);
     if (!written) {
         Log::Error("could not save " + path + ": " + written.error);
@@ -32,28 +82,11 @@ std::optional<T> Load(const std::string& path, bool logCreatedPath, SaveFromLive
             Log::Info(path);
         }
     }
-    std::vector<std::uint8_t> bytes;
-    if (const FileStatus read = FileIO::ReadAll(path, bytes); !read) {
-        Log::Error("could not load save file: " + read.error);
-        return std::nullopt;
+    Examined<T> examined = Examine<T>(path);
+    if (!examined.record) {
+        MoveAsideRefused(path, examined.refused);
     }
-    RecordResult<T> result = T::Decode(bytes);
-    switch (result.status) {
-        case RecordStatus::Ok: return std::move(result.record);
-        case RecordStatus::OtherClass:
-            Log::Warning("save file " + path + " holds no " + std::string(T::CLASS_NAME) + ": " + result.message);
-            return std::nullopt;
-        case RecordStatus::Invalid: break;
-    }
-    std::string kept;
-    const FileStatus moved = FileIO::MoveAside(path, kept);
-    if (moved) {
-        Log::Error("save file " + path + " cannot be read (" + result.message + "); it was moved to " + kept);
-    } else {
-        Log::Error("save file " + path + " cannot be read (" + result.message +
-                   "), and moving it aside failed: " + moved.error);
-    }
-    return std::nullopt;
+    return std::move(examined.record);
 }
 
 }  // namespace
@@ -62,7 +95,9 @@ std::string SaveSystem::StatsPath() { return Application::persistentDataPath() +
 
 std::string SaveSystem::PlayerPath() { return Application::persistentDataPath() + PLAYER_FILE; }
 
-bool SaveSystem::SaveStats(const StatsSource& theGM) { return Write(StatsPath(), theGM.CurrentStats().Encode()); }
+bool SaveSystem::SaveStats(const StatsSource& theGM) {
+    return Write<StatsData>(StatsPath(), theGM.CurrentStats().Encode());
+}
 
 bool SaveSystem::SavePlayer(const PlayerSource& menu) {
     PlayerData data;
@@ -72,7 +107,7 @@ bool SaveSystem::SavePlayer(const PlayerSource& menu) {
     for (std::size_t i = 0; i < data.switchCharUnlocked.size() && i < unlocked.size(); ++i) {
         data.switchCharUnlocked[i] = unlocked[i];
     }
-    return Write(PlayerPath(), data.Encode());
+    return Write<PlayerData>(PlayerPath(), data.Encode());
 }
 
 std::optional<StatsData> SaveSystem::LoadStats() {

@@ -3,10 +3,12 @@
 // character unlock list ("/player.tarnix", from the menu), each one MS-NRBF stream in the
 // persistent data folder. Class-level operations only; everything runs on the main thread.
 //
-// A load of a missing file first writes it from the live source and then reads it. A file
-// whose root is another class loads as nothing. A file that cannot be decoded loads as nothing
-// too, and is moved aside to "<name>.corrupt-<UTC time>" with an error line, so the next save
-// cannot destroy the player's only copy. Saves replace the file atomically.
+// A load of a missing file first writes it from the live source and then reads it. A file the
+// game refuses for any reason (it cannot be decoded or read, it is over the size limit, its root
+// is another class) loads as nothing and is moved aside to "<name>.corrupt-<UTC time>" with an
+// error line. A save looks at the file it replaces the same way first, so nothing the game could
+// not read is ever overwritten: the player's only copy is kept. Saves replace the file
+// atomically.
 //
 //   if (std::optional<StatsData> stats = SaveSystem::LoadStats()) coinsCollected = stats->coinsCollected;
 //   if (!SaveSystem::SaveStats(*this)) { /* the error is in the log; the old file is intact */ }

@@ -1,11 +1,13 @@
 // The two save files through SaveSystem: a fresh install written from the live objects, a file
-// that is still missing, a root of another class, a damaged file kept aside, and the player
-// arrays sized by the menu's character list.
+// that is still missing, files refused for any reason (damaged, too large, a root of another
+// class) kept aside, and the player arrays sized by the menu's
+// character list.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -46,7 +48,11 @@ protected:
     }
     static std::vector<std::uint8_t> ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::error_code ec;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path, ec)));
+        if (ec) return {};
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
     }
     // The save files and their copies; the engine keeps its own files in the same folder.
     std::vector<std::string> FileNames() const {
@@ -116,14 +122,54 @@ TEST_F(SaveSystemTest, AFileStillMissingAfterTheAttemptIsLoggedAndLoadsNothing) 
     EXPECT_TRUE(FileNames().empty());
 }
 
-TEST_F(SaveSystemTest, ARootOfAnotherClassLoadsNothingAndStaysInPlace) {
-    WriteFile(SaveSystem::StatsPath(), OtherRoot());
-    WriteFile(SaveSystem::PlayerPath(), RuntimeStats());
+// Whatever the game refuses to read is kept aside, byte for byte, before anything new is written:
+// when the load refuses it, and when a save finds it without a load having looked first.
+TEST_F(SaveSystemTest, AFileRefusedForAnyReasonIsMovedAsideBeforeAnythingIsWritten) {
+    struct Refused {
+        const char* what;
+        std::string file;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    };
+    const auto bytes = [](std::vector<std::uint8_t> content) {
+        return [content](const std::string& path) { WriteFile(path, content); };
+    };
+    const Refused cases[] = {
+        {"a root of another class", SaveSystem::StatsPath(), bytes(OtherRoot()), "not a StatsData"},
+        {"a stats file holding the player record", SaveSystem::StatsPath(), bytes(RuntimePlayer()), "not a StatsData"},
+        {"a player file holding the stats record", SaveSystem::PlayerPath(), bytes(RuntimeStats()), "not a PlayerData"},
+        {"over the size limit", SaveSystem::StatsPath(),
+         [](const std::string& path) {
+             WriteFile(path, StatsData{1, 2, 3, 4, 5.0f}.Encode());
+             fs::resize_file(path, FileIO::MAX_READ_BYTES + 1);
+         },
+         "more than the"},
+    };
     const FakeGameManager gm({5, 5, 5, 5, 5.0f});
-    EXPECT_FALSE(SaveSystem::LoadStats().has_value());
-    EXPECT_FALSE(SaveSystem::LoadPlayer().has_value());
-    EXPECT_EQ(ReadFile(SaveSystem::StatsPath()), OtherRoot());
-    EXPECT_EQ(FileNames(), (std::vector<std::string>{"player.tarnix", "stats.tarnix"}));
+    const FakeMenu menu({"Runner"}, {true});
+    for (const Refused& c : cases) {
+        for (const bool loadFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (loadFirst ? ", loaded" : ", saved over without a load"));
+            for (const std::string& name : FileNames()) fs::remove(dataDir() + "/" + name);
+            c.make(c.file);
+            const std::vector<std::uint8_t> original = ReadFile(c.file);
+            LogCapture log;
+            if (loadFirst) {
+                EXPECT_FALSE(c.file == SaveSystem::StatsPath() ? SaveSystem::LoadStats().has_value()
+                                                               : SaveSystem::LoadPlayer().has_value());
+            }
+            ASSERT_TRUE(c.file == SaveSystem::StatsPath() ? SaveSystem::SaveStats(gm) : SaveSystem::SavePlayer(menu));
+            ASSERT_EQ(log.Count(LogLevel::ERROR), 1);
+            EXPECT_TRUE(log.Contains(LogLevel::ERROR, c.says)) << log.Lines().front().text;
+            const std::vector<std::string> names = FileNames();
+            ASSERT_EQ(names.size(), 2u);
+            const std::string kept =
+                dataDir() + "/" + (names[0].find(".corrupt-") != std::string::npos ? names[0] : names[1]);
+            EXPECT_TRUE(log.Contains(LogLevel::ERROR, "moved to " + kept));
+            EXPECT_TRUE(ReadFile(kept) == original) << "kept byte for byte";
+        }
+    }
+    EXPECT_EQ(SaveSystem::LoadStats(), gm.stats);
 }
 
 TEST_F(SaveSystemTest, ADamagedFileIsMovedAsideAndTheNextSaveCannotDestroyIt) {
