@@ -1,5 +1,6 @@
 #include "persistence/SaveSystem.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -89,6 +90,28 @@ std::optional<T> Load(const std::string& path, bool logCreatedPath, SaveFromLive
     return std::move(examined.record);
 }
 
+// Counters and records are never negative, and a record that is not a number, or infinite,
+// could never be beaten: such a value reads as 0 and the others are kept.
+void Sanitize(const std::string& path, StatsData& stats) {
+    auto warn = [&](const char* member, const std::string& value) {
+        Log::Warning("save file " + path + ": " + member + " is " + value + ", which no run can hold; it reads as 0");
+    };
+    for (auto [member, value] :
+         {std::pair{"coinsCollected", &stats.coinsCollected},
+          std::pair{"totalInfectedCollected", &stats.totalInfectedCollected},
+          std::pair{"bestInfectedCollected", &stats.bestInfectedCollected}, std::pair{"bestScore", &stats.bestScore}}) {
+        if (*value < 0) {
+            warn(member, std::to_string(*value));
+            *value = 0;
+        }
+    }
+    const float distance = stats.bestDistanceCovered;
+    if (!std::isfinite(distance) || distance < 0.0f) {
+        warn("bestDistanceCovered", std::isnan(distance) ? "NaN" : std::to_string(distance));
+        stats.bestDistanceCovered = 0.0f;
+    }
+}
+
 }  // namespace
 
 std::string SaveSystem::StatsPath() { return Application::persistentDataPath() + STATS_FILE; }
@@ -111,11 +134,16 @@ bool SaveSystem::SavePlayer(const PlayerSource& menu) {
 }
 
 std::optional<StatsData> SaveSystem::LoadStats() {
-    return Load<StatsData>(StatsPath(), true, [] {
+    const std::string path = StatsPath();
+    std::optional<StatsData> stats = Load<StatsData>(path, true, [] {
         if (const StatsSource* live = StatsSource::Live()) {
             static_cast<void>(SaveStats(*live));
         }
     });
+    if (stats) {
+        Sanitize(path, *stats);
+    }
+    return stats;
 }
 
 std::optional<PlayerData> SaveSystem::LoadPlayer() {

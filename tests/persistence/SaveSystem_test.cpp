@@ -1,6 +1,6 @@
 // The two save files through SaveSystem: a fresh install written from the live objects, a file
 // that is still missing, files refused for any reason (damaged, too large, a root of another
-// class) kept aside, and the player arrays sized by the menu's
+// class) kept aside, values no run can hold, and the player arrays sized by the menu's
 // character list.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <regex>
 
@@ -212,6 +213,48 @@ TEST_F(SaveSystemTest, ASaveThatCannotReplaceTheFileSaysSo) {
     EXPECT_FALSE(SaveSystem::SaveStats(FakeGameManager({1, 2, 3, 4, 5.0f})));
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "could not save " + SaveSystem::StatsPath()));
     EXPECT_EQ(FileNames(), std::vector<std::string>{"stats.tarnix"});
+}
+
+// A record no run could beat (not a number, infinite) or a negative count reads as 0; the other
+// values of the file are kept.
+TEST_F(SaveSystemTest, ImpossibleValuesReadAsZeroWithAWarning) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        StatsData stored;
+        const char* member;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40, std::numeric_limits<float>::quiet_NaN()}, "bestDistanceCovered"},
+        {{10, 20, 30, 40, inf}, "bestDistanceCovered"},
+        {{10, 20, 30, 40, -inf}, "bestDistanceCovered"},
+        {{10, 20, 30, 40, -3.5f}, "bestDistanceCovered"},
+        {{10, 20, 30, -1, 50.0f}, "bestScore"},
+        {{10, 20, std::numeric_limits<std::int32_t>::min(), 40, 50.0f}, "bestInfectedCollected"},
+        {{10, -20, 30, 40, 50.0f}, "totalInfectedCollected"},
+        {{-10, 20, 30, 40, 50.0f}, "coinsCollected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        WriteFile(SaveSystem::StatsPath(), c.stored.Encode());
+        LogCapture log;
+        const std::optional<StatsData> read = SaveSystem::LoadStats();
+        ASSERT_TRUE(read);
+        StatsData expected = c.stored;
+        if (expected.coinsCollected < 0) expected.coinsCollected = 0;
+        if (expected.totalInfectedCollected < 0) expected.totalInfectedCollected = 0;
+        if (expected.bestInfectedCollected < 0) expected.bestInfectedCollected = 0;
+        if (expected.bestScore < 0) expected.bestScore = 0;
+        if (!(expected.bestDistanceCovered >= 0.0f && expected.bestDistanceCovered < inf))
+            expected.bestDistanceCovered = 0.0f;
+        EXPECT_EQ(*read, expected);
+        ASSERT_EQ(log.Count(LogLevel::WARNING), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::WARNING, std::string(c.member) + " is ")) << log.Lines().front().text;
+    }
+    // The largest values stand as they are.
+    const StatsData largest{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 0, 0,
+                            std::numeric_limits<float>::max()};
+    WriteFile(SaveSystem::StatsPath(), largest.Encode());
+    EXPECT_EQ(SaveSystem::LoadStats(), largest);
 }
 
 }  // namespace
