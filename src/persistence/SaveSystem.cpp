@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -49,6 +50,7 @@ bool MoveAsideRefused(const std::string& path, const std::string& why) {
     }
     Log::Error("save file " + path + " cannot be read (" + why + "), and moving it aside failed (" + moved.error +
                "); it is kept as it is and nothing is saved over it");
+    Application::ReportStorageProblem("a save file can't be read or moved aside");
     return false;
 }
 
@@ -66,6 +68,10 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const FileStatus written = FileIO::WriteAtomic(path, bytes);
     if (!written) {
         Log::Error("could not save " + path + ": " + written.error);
+        const int number = written.errorNumber;
+        std::string reason = number ? std::strerror(number) : std::string("the save file can't be written");
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        Application::ReportStorageProblem(reason);
     }
     return written.ok;
 }

@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "persistence/SaveSystem.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/FileIO.h"
 #include "platform/engine/Log.h"
 #include "platform/nrbf/ConformingStreams.h"
@@ -210,9 +211,11 @@ TEST_F(SaveSystemTest, PlayerArraysTakeTheLengthOfTheCharacterList) {
 TEST_F(SaveSystemTest, ASaveThatCannotReplaceTheFileSaysSo) {
     fs::create_directory(SaveSystem::StatsPath());  // something that is not a file stands in the way
     LogCapture log;
+    EXPECT_EQ(Application::storageProblem(), "");
     EXPECT_FALSE(SaveSystem::SaveStats(FakeGameManager({1, 2, 3, 4, 5.0f})));
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "could not save " + SaveSystem::StatsPath()));
     EXPECT_EQ(FileNames(), std::vector<std::string>{"stats.tarnix"});
+    EXPECT_EQ(Application::storageProblem(), "is a directory") << "the player is told";
 }
 
 // A record no run could beat (not a number, infinite) or a negative count reads as 0; the other

@@ -19,6 +19,11 @@ std::string Why(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+FileStatus FailedWithErrno(const std::string& what, const std::string& path) {
+    const int number = errno;
+    return FileStatus::Failed(Why(what, path), number);
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -31,13 +36,13 @@ std::string FolderOf(const std::string& path) {
 FileStatus SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return FileStatus::Failed(Why("cannot open folder", folder));
+        return FailedWithErrno("cannot open folder", folder);
     }
     const int rc = ::fsync(fd);
     const int savedErrno = errno;
     ::close(fd);
     errno = savedErrno;
-    return rc == 0 ? FileStatus{} : FileStatus::Failed(Why("cannot flush folder", folder));
+    return rc == 0 ? FileStatus{} : FailedWithErrno("cannot flush folder", folder);
 }
 
 bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
@@ -66,7 +71,7 @@ FileStatus FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>& o
     outBytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return FileStatus::Failed(Why("cannot open", path));
+        return FailedWithErrno("cannot open", path);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -86,7 +91,7 @@ FileStatus FileIO::ReadAll(const std::string& path, std::vector<std::uint8_t>& o
             if (errno == EINTR) {
                 continue;
             }
-            FileStatus failed = FileStatus::Failed(Why("cannot read", path));
+            FileStatus failed = FailedWithErrno("cannot read", path);
             ::close(fd);
             return failed;
         }
@@ -109,21 +114,21 @@ FileStatus FileIO::WriteAtomic(const std::string& path, std::span<const std::uin
     const std::string temp = path + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return FileStatus::Failed(Why("cannot create", temp));
+        return FailedWithErrno("cannot create", temp);
     }
     if (!WriteFully(fd, bytes) || ::fsync(fd) != 0) {
-        FileStatus failed = FileStatus::Failed(Why("cannot write", temp));
+        FileStatus failed = FailedWithErrno("cannot write", temp);
         ::close(fd);
         ::unlink(temp.c_str());
         return failed;
     }
     if (::close(fd) != 0) {
-        FileStatus failed = FileStatus::Failed(Why("cannot write", temp));
+        FileStatus failed = FailedWithErrno("cannot write", temp);
         ::unlink(temp.c_str());
         return failed;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        FileStatus failed = FileStatus::Failed(Why("cannot replace", path));
+        FileStatus failed = FailedWithErrno("cannot replace", path);
         ::unlink(temp.c_str());
         return failed;
     }
@@ -147,7 +152,7 @@ FileStatus FileIO::MoveAside(const std::string& path, std::string& outNewPath) {
         target = base + "-" + std::to_string(n);
     }
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        return FileStatus::Failed(Why("cannot move aside", path));
+        return FailedWithErrno("cannot move aside", path);
     }
     outNewPath = target;
     return SyncFolder(FolderOf(path));

@@ -22,10 +22,11 @@ namespace dv {
 
 struct FileStatus {
     bool ok = true;
-    std::string error;  // what failed and why, when not ok
+    std::string error;    // what failed and why, when not ok
+    int errorNumber = 0;  // the system's errno behind the failure, when there was one
 
     explicit operator bool() const { return ok; }
-    static FileStatus Failed(std::string why) { return {false, std::move(why)}; }
+    static FileStatus Failed(std::string why, int errorNumber = 0) { return {false, std::move(why), errorNumber}; }
 };
 
 class FileIO {
