@@ -3,6 +3,7 @@
 #include "frontend/VersionHandler.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/ClassStatics.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Prefs.h"
 #include "platform/services/ads/AdService.h"
 
@@ -30,7 +31,7 @@ void AdsInter::OnEnable() {
         return;
     }
     PlayInter();
-    dv::Prefs::SetInt(dv::PREF_INTER_COUNT, dv::Prefs::GetInt(dv::PREF_INTER_COUNT) + 1);
+    dv::Prefs::SetInt(dv::PREF_INTER_COUNT, dv::Mathf::SaturatingAdd(dv::Prefs::GetInt(dv::PREF_INTER_COUNT), 1));
 }
 
 void AdsInter::OnApplicationQuit() { dv::Prefs::SetInt(dv::PREF_INTER_COUNT, 0); }

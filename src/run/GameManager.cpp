@@ -226,7 +226,7 @@ void GameManager::ResumeGame() {
 }
 
 void GameManager::GetCoins() {
-    coinsCollected += 500;
+    coinsCollected = dv::Mathf::SaturatingAdd(coinsCollected, 500);
     SaveStats();
 }
 
@@ -271,21 +271,21 @@ void GameManager::OnApplicationQuit() {
 // ---------------------------------------------------------------- pickups
 
 void GameManager::AddCoins() {
-    runCoins += 1;
-    coinsCollected += 1;
+    runCoins = dv::Mathf::SaturatingAdd(runCoins, 1);
+    coinsCollected = dv::Mathf::SaturatingAdd(coinsCollected, 1);
     SetLabel(coinsText, fmt::format("{}", runCoins));
     UnlockCoinsRunAchiev();
 }
 
 void GameManager::AddBigCoins() {
-    runCoins += 10;
-    coinsCollected += 10;
+    runCoins = dv::Mathf::SaturatingAdd(runCoins, 10);
+    coinsCollected = dv::Mathf::SaturatingAdd(coinsCollected, 10);
     SetLabel(coinsText, fmt::format("{}", runCoins));
     UnlockCoinsRunAchiev();
 }
 
 void GameManager::AddInfected() {
-    infectedCollected += 1;
+    infectedCollected = dv::Mathf::SaturatingAdd(infectedCollected, 1);
     SetLabel(infectedText, fmt::format("{}", infectedCollected));
 }
 

@@ -179,6 +179,8 @@ private:
     void DeathStatsCountUp();
     void WriteStatsFile();
     void SetRecordBackground();
+    // Adds the people bumped since the last time to the lifetime total (at a death, or a quit).
+    void AddRunInfectedToTotal();
 
     // What the pause stopped, given back by the resume: a pause can come while the tutorial
     // has slowed or stopped time, or before the run has started.

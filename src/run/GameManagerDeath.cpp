@@ -52,11 +52,7 @@ void GameManager::HitHazard() {
     _canMove = false;
 
     // Records, in this order: lifetime total, best distance, best infected, score, best score.
-    if (isContinuteGame)
-        totalInfectedCollected += infectedCollected - fixInfectedCount;
-    else
-        totalInfectedCollected += infectedCollected;
-    fixInfectedCount = infectedCollected;
+    AddRunInfectedToTotal();
 
     if (distanceCovered > bestDistanceCovered) {
         SetActive(meterCrown, true);
@@ -98,9 +94,20 @@ void GameManager::SetRecordBackground() {
     if (statsBackGround && statsSprite.size() > 1) statsBackGround->sprite = statsSprite[1];
 }
 
+void GameManager::AddRunInfectedToTotal() {
+    // Only the people bumped since the last time: after a revive the run's count goes on, and
+    // what an earlier life of the run added is already in the total (before the first death
+    // fixInfectedCount is 0, so this is the whole count).
+    totalInfectedCollected = dv::Mathf::SaturatingAdd(totalInfectedCollected, infectedCollected - fixInfectedCount);
+    fixInfectedCount = infectedCollected;
+}
+
 void GameManager::ScoreCalculator() {
+    // In 64 bits and held at the top of the range: a score never wraps into a negative one.
+    const double metres = std::floor(std::min<double>(distanceCovered, INT32_MAX));
     runScore =
-        dv::Mathf::FloorToInt(distanceCovered) + SCORE_PER_INFECTED * infectedCollected + SCORE_PER_COIN * runCoins;
+        dv::Mathf::SaturateToInt32(static_cast<int64_t>(metres) + int64_t{SCORE_PER_INFECTED} * infectedCollected +
+                                   int64_t{SCORE_PER_COIN} * runCoins);
 }
 
 // ---------------------------------------------------------------- death, revive and game over
@@ -266,8 +273,8 @@ void GameManager::AdsReward() {
             doubleCoinFloatText->gameObject()->SetActive(true);
             doubleCoinFloatText->SetText(fmt::format("+ {}", runCoins));
         }
-        coinsCollected += runCoins;
-        runCoins = 2 * runCoins;
+        coinsCollected = dv::Mathf::SaturatingAdd(coinsCollected, runCoins);
+        runCoins = dv::Mathf::SaturatingAdd(runCoins, runCoins);
         SetActive(doubcoinButton, false);
         SetActive(coinsAnimObj, true);
         ads->doubleCoinAd = false;
@@ -279,7 +286,7 @@ void GameManager::AdsReward() {
         ContinuteGame();
         AnalyticsEvents::RewardedVideo(AnalyticsEvents::AD_LOCATION_REVIVE);
     } else {
-        coinsCollected += adsCoinAddition;
+        coinsCollected = dv::Mathf::SaturatingAdd(coinsCollected, adsCoinAddition);
         if (MainMenu* menu = MainMenu::instance) {
             menu->UpdateCoins();
             menu->CloseGetCoinsWindow();

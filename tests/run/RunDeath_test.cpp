@@ -6,6 +6,8 @@
 #include "persistence/PrefKeys.h"
 #include "persistence/SaveSystem.h"
 
+#include <limits>
+
 namespace {
 std::vector<std::string> Texts(dv::ui::Text* const (&labels)[5]) {
     std::vector<std::string> out;
@@ -389,6 +391,39 @@ TEST_F(RunDeathTest, CoinsPickedUpAreSavedWhenTheGameQuits) {
     for (int i = 0; i < 3; ++i) gm->AddCoins();
     dv::Application::Quit();
     EXPECT_EQ(dv::SaveSystem::LoadStats()->coinsCollected, 3);
+}
+
+TEST_F(RunDeathTest, CountersStopAtTheirLimitInsteadOfWrapping) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    BuildRun();
+    StartRun(0.1);
+    gm->coinsCollected = MAX - 5;
+    gm->AddBigCoins();
+    EXPECT_EQ(gm->coinsCollected, MAX);
+    gm->AddCoins();
+    gm->GetCoins();
+    EXPECT_EQ(gm->coinsCollected, MAX);
+    gm->runCoins = MAX - 1;
+    gm->AddBigCoins();
+    EXPECT_EQ(gm->runCoins, MAX);
+    gm->infectedCollected = MAX;
+    gm->AddInfected();
+    EXPECT_EQ(gm->infectedCollected, MAX);
+    gm->totalInfectedCollected = MAX - 2;
+    gm->canMove = false;
+    gm->distanceCovered = 3.0e38f;
+    gm->HitHazard();
+    EXPECT_EQ(gm->totalInfectedCollected, MAX);
+    EXPECT_EQ(gm->runScore, MAX) << "the score holds at the top, never negative";
+    EXPECT_EQ(gm->bestScore, MAX);
+    EXPECT_EQ(dv::SaveSystem::LoadStats()->coinsCollected, MAX);
+    // The double-coins reward on a full balance and a huge run.
+    WaitForSaveMe();
+    auto* ads = dv::GameObject::Create("Ads")->AddComponent<AdsManager>();
+    ads->doubleCoinAd = true;
+    gm->AdsReward();
+    EXPECT_EQ(gm->runCoins, MAX);
+    EXPECT_EQ(gm->coinsCollected, MAX);
 }
 
 TEST_F(RunDeathTest, AWatchedAdRevivesOrDoublesTheRunsCoins) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace dv {
 
@@ -49,6 +50,11 @@ inline Vector3 MoveTowards(const Vector3& current, const Vector3& target, float 
 }
 
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+
+// Whole numbers held at the ends of the int32 range instead of wrapping: a stored counter
+// that reaches its limit stays there.
+inline int32_t SaturateToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+inline int32_t SaturatingAdd(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} + int64_t{b}); }
 // Whether a and b are equal up to rounding: within a millionth of the larger of their sizes (or of 1).
 inline bool Approximately(float a, float b) {
     return std::fabs(a - b) < 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
