@@ -264,7 +264,10 @@ void GameManager::SaveStats() {
 }
 
 void GameManager::OnApplicationQuit() {
-    // Coins picked up since the last save would otherwise be lost with the window.
+    // Coins and people picked up since the last save would otherwise be lost with the window.
+    // The people bumped in a life join the lifetime total at its end; a life cut short by the
+    // quit ends here, the same way.
+    if (isOnGamplay) AddRunInfectedToTotal();
     WriteStatsFile();
 }
 

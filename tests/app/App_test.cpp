@@ -215,17 +215,25 @@ TEST(AppHeadless, StoppedEarlyItStillReports) {
 
 TEST(AppHeadless, QuittingSavesTheRunInProgress) {
     dv::test::TempDir dir;
+    {
+        // A returning player: an ordinary run, not the first launch's tutorial.
+        dv::Engine setup({.dataDir = dir.path(), .logToFile = false});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
+    }
     const Result r = RunGame({"--headless", "--autoplay", "--seconds", "12", "--seed", "1", "--data-dir", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(coins (\d+), .* deaths (\d+),)"))) << r.output;
-    ASSERT_EQ(m[2], "0") << "the first life is still running after 12 s with this seed: " << m[0];
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(coins (\d+), infected (\d+), .* deaths (\d+),)")))
+        << r.output;
+    ASSERT_EQ(m[3], "0") << "the first life is still running after 12 s with this seed: " << m[0];
     ASSERT_GT(std::stoi(m[1]), 0);
+    ASSERT_GT(std::stoi(m[2]), 0);
     // Nothing but the quit has saved yet: the balance holds the coins of the unfinished run.
     dv::Engine reader({.dataDir = dir.path(), .logToFile = false});
     const std::optional<dv::StatsData> stats = dv::SaveSystem::LoadStats();
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->coinsCollected, std::stoi(m[1]));
+    EXPECT_EQ(stats->totalInfectedCollected, std::stoi(m[2])) << "the people of the run, counted like its coins";
 }
 
 TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {

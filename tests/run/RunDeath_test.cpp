@@ -385,12 +385,34 @@ TEST_F(RunDeathTest, DeathScreenButtonsSendTheirEvents) {
               (std::vector<std::string>{"deathscreen_restartbutton", "deathscreen_menubutton"}));
 }
 
-TEST_F(RunDeathTest, CoinsPickedUpAreSavedWhenTheGameQuits) {
-    BuildRun();
-    StartRun();
-    for (int i = 0; i < 3; ++i) gm->AddCoins();
-    dv::Application::Quit();
-    EXPECT_EQ(dv::SaveSystem::LoadStats()->coinsCollected, 3);
+TEST_F(RunDeathTest, CoinsAndPeoplePickedUpAreSavedWhenTheGameQuits) {
+    // Quitting mid-life, mid-life after a revive, and on the death screen (where the death has
+    // already counted the life's people): each person counts once.
+    struct Case {
+        const char* what;
+        bool dieFirst, revive;
+        int peopleAfter;
+    };
+    for (const Case c : {Case{"mid-life", false, false, 0}, Case{"after a revive", true, true, 4},
+                         Case{"on the death screen", true, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        FreshEngine();
+        BuildRun();
+        StartRun();
+        for (int i = 0; i < 3; ++i) gm->AddCoins();
+        for (int i = 0; i < 5; ++i) gm->AddInfected();
+        if (c.dieFirst) {
+            gm->HitHazard();
+            WaitForSaveMe();
+        }
+        if (c.revive) gm->ContinuteGame();
+        for (int i = 0; i < c.peopleAfter; ++i) gm->AddInfected();
+        dv::Application::Quit();
+        const std::optional<dv::StatsData> saved = dv::SaveSystem::LoadStats();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->coinsCollected, 3);
+        EXPECT_EQ(saved->totalInfectedCollected, 5 + c.peopleAfter);
+    }
 }
 
 TEST_F(RunDeathTest, CountersStopAtTheirLimitInsteadOfWrapping) {
