@@ -1,8 +1,9 @@
-// The run scene on a data folder whose settings cannot be kept: the run is an ordinary one (not
-// the tutorial a missing store would have meant), and the player is told once, along the
-// bottom edge, clear of the HUD at every common window shape.
+// The run scene on a data folder whose settings cannot be kept: a returning player's run is an
+// ordinary one (not the tutorial that every key reading as missing would mean), and the player
+// is told once, along the bottom edge, clear of the HUD at every common window shape.
 #include "content/ui/StorageWarning.h"
 #include "content/Scenes.h"
+#include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/ui/Ui.h"
 #include "run/GameManager.h"
@@ -41,12 +42,14 @@ protected:
 };
 
 TEST_F(StorageWarningTest, ARunOnAStoreThatCannotBeKeptIsPlayableAndSaysSoOnce) {
+    // A returning player, whose store then cannot be opened (SQLite's log file cannot be made),
+    // though nothing in it is damaged.
+    dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
     StopEngine();
-    // SQLite's log file cannot be made: the store cannot open, though nothing is damaged.
     std::filesystem::create_directory(dataDir() + "/prefs.db-wal");
     StartEngine();
     StartRun();
-    EXPECT_FALSE(GameManager::instance->isTutorial) << "a first launch on a broken store is no tutorial";
+    EXPECT_FALSE(GameManager::instance->isTutorial) << "what the store held is read: no first launch's tutorial";
     EXPECT_TRUE(Card()->gameObject()->activeInHierarchy());
     const auto* text = Card()->gameObject()->GetComponentInChildren<dv::ui::Text>();
     ASSERT_TRUE(text);
