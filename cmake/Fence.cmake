@@ -1,0 +1,47 @@
+# Reads the include fence (src/include-fence.txt; its header says what the lines mean) into:
+#   FENCE_FOLDERS          the folders that have a line, in file order
+#   FENCE_EDGES_<folder>   the folders its files may include
+#   FENCE_CYCLES           the names of the cycle groups
+#   FENCE_CYCLE_<name>     the folders of a group
+#   FENCE_GROUP_<folder>   the group a folder belongs to (unset for a folder in none)
+#   FENCE_ERRORS           lines the reader could not make sense of
+# A macro, so the variables land in the caller's scope.
+macro(dronvik_read_fence fence_file)
+  set(FENCE_FOLDERS "")
+  set(FENCE_CYCLES "")
+  set(FENCE_ERRORS "")
+  file(STRINGS "${fence_file}" _fence_lines)
+  set(_fence_line_number 0)
+  foreach(_fence_line IN LISTS _fence_lines)
+    math(EXPR _fence_line_number "${_fence_line_number} + 1")
+    string(STRIP "${_fence_line}" _fence_line)
+    if(_fence_line STREQUAL "" OR _fence_line MATCHES "^#")
+      continue()
+    endif()
+    if(_fence_line MATCHES "^cycle[ \t]+([A-Za-z0-9_-]+)[ \t]*:(.*)$")
+      set(_fence_name "${CMAKE_MATCH_1}")
+      string(STRIP "${CMAKE_MATCH_2}" _fence_rest)
+      string(REGEX REPLACE "[ \t]+" ";" _fence_members "${_fence_rest}")
+      list(APPEND FENCE_CYCLES ${_fence_name})
+      set(FENCE_CYCLE_${_fence_name} ${_fence_members})
+      foreach(_fence_member IN LISTS _fence_members)
+        set(FENCE_GROUP_${_fence_member} ${_fence_name})
+      endforeach()
+    elseif(_fence_line MATCHES "^([A-Za-z0-9_-]+)[ \t]*:(.*)$")
+      set(_fence_folder "${CMAKE_MATCH_1}")
+      string(STRIP "${CMAKE_MATCH_2}" _fence_rest)
+      if(_fence_folder IN_LIST FENCE_FOLDERS)
+        list(APPEND FENCE_ERRORS "line ${_fence_line_number}: ${_fence_folder} has a second line")
+      endif()
+      list(APPEND FENCE_FOLDERS ${_fence_folder})
+      if(_fence_rest STREQUAL "")
+        set(FENCE_EDGES_${_fence_folder} "")
+      else()
+        string(REGEX REPLACE "[ \t]+" ";" FENCE_EDGES_${_fence_folder} "${_fence_rest}")
+      endif()
+    else()
+      list(APPEND FENCE_ERRORS "line ${_fence_line_number}: \"${_fence_line}\" is neither \"folder: ...\" nor \"cycle name: ...\"")
+    endif()
+  endforeach()
+endmacro()
+
