@@ -45,3 +45,26 @@ macro(dronvik_read_fence fence_file)
   endforeach()
 endmacro()
 
+# The library that holds a folder's sources: dronvik_<group> for a folder in a cycle group,
+# dronvik_<folder> otherwise.
+function(dronvik_folder_library out folder)
+  if(DEFINED FENCE_GROUP_${folder})
+    set(${out} dronvik_${FENCE_GROUP_${folder}} PARENT_SCOPE)
+  else()
+    set(${out} dronvik_${folder} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The libraries a folder's files need from other game folders, by its accepted edges.
+function(dronvik_folder_links out folder)
+  dronvik_folder_library(own ${folder})
+  set(links "")
+  foreach(to IN LISTS FENCE_EDGES_${folder})
+    dronvik_folder_library(lib ${to})
+    if(NOT lib STREQUAL own)
+      list(APPEND links ${lib})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES links)
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
