@@ -88,9 +88,14 @@ TEST_F(MainMenuTest, UnlockingPaysFromTheBalanceOrOffersCoins) {
          false,
          false,
          true},
-        {"short, no-ads build with a keeper about", 499,
-         {.withKeeper = false, .withVersionHandler = true, .version = VersionHandler::VersionType::briskLane}, false,
-         false, false, true, true},
+        {"short, no-ads build with a keeper about",
+         499,
+         {.withKeeper = false, .withVersionHandler = true, .version = VersionHandler::VersionType::briskLane},
+         false,
+         false,
+         false,
+         true,
+         true},
         {"short, no cool-down keeper", 499, {.withKeeper = false}, false, false, false, true},
     };
     for (const Case& c : cases) {
