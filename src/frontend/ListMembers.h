@@ -30,14 +30,14 @@ public:
 
     struct MembersList {
         int32_t id = 0;
-        std::string Login;
-        std::shared_ptr<dv::Sprite> avatar;
+        std::string Login{};
+        std::shared_ptr<dv::Sprite> avatar{};
         int32_t Level = 0;
         Selection type = Selection::Challenge;
         int32_t rank = 0;
         int32_t totalWins = 0;
-        std::string Gain;
-        dv::Ref<dv::GameObject> Prefab;
+        std::string Gain{};
+        dv::Ref<dv::GameObject> Prefab{};
     };
 
     static constexpr char SEND_GIFT_TEXT[] = "send free coins to your friend!";

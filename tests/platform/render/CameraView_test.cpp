@@ -45,7 +45,9 @@ TEST(CameraViewTest, MinimumHorizontalFieldOfViewWidensANarrowView) {
         // 45 degrees to the right lands on or inside the right edge, and on it when widened.
         const float x = cam.WorldToScreen({10, 0, 10}, c.width, c.height).x;
         EXPECT_LE(x, c.width + 0.01f);
-        if (c.vertical > 60.0f) EXPECT_NEAR(x, c.width, 0.05f);
+        if (c.vertical > 60.0f) {
+            EXPECT_NEAR(x, c.width, 0.05f);
+        }
         const Vector3 back = cam.ScreenToWorld({float(c.width), c.height / 2.0f}, 10.0f, c.width, c.height);
         EXPECT_NEAR(back.x, c.vertical > 60.0f ? 10.0f : 10.0f * std::tan(glm::radians(30.0f)) * aspect, 1e-3f);
     }
