@@ -101,7 +101,8 @@ float Canvas::scaleFactor() const {
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     // Blending in log space keeps a half-and-half match symmetric between growing and shrinking.
     const float logScale = std::log2(w / rw) * (1.0f - m) + std::log2(h / rh) * m;
-    return std::exp2(logScale);
+    const float scale = std::exp2(logScale);
+    return minimumWidth > 0.0f && w > 0.0f ? std::min(scale, w / minimumWidth) : scale;
 }
 
 Rect Canvas::WorldRect() const {

@@ -1,7 +1,10 @@
 #pragma once
 // ui::Canvas: the root of a tree of UI widgets. It fills the window and scales its contents
 // from a reference resolution: by the window's height by default (matchWidthOrHeight = 1), so
-// a layout made for 1080 pixels high looks the same at 720 or 2160. Canvases draw in
+// a layout made for 1080 pixels high looks the same at 720 or 2160. A minimum width keeps a
+// layout whole on a narrow window: where scaling by the height would leave fewer canvas units
+// across than minimumWidth, the canvas scales by the width instead (and grows taller in canvas
+// units), so whatever is laid out within that width stays on screen. Canvases draw in
 // sortingOrder (then in the order they were enabled), each tree depth first: a parent before
 // its children, siblings in order, so later means on top, and the pointer goes to the
 // top-most. A Canvas below another Canvas adds nothing; only the top one counts.
@@ -54,6 +57,8 @@ public:
     Vector2 referenceResolution{1920.0f, 1080.0f};
     // 0 scales by the window's width, 1 by its height, between blends them.
     float matchWidthOrHeight = 1.0f;
+    // Canvas units the window always holds across; 0: no minimum.
+    float minimumWidth = 0.0f;
     int sortingOrder = 0;
 
     // Screen pixels per canvas unit at the current window size (dv::Screen).

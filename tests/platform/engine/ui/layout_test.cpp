@@ -100,6 +100,29 @@ TEST_F(UiLayout, AnchorsPivotAndCanvasScaleGiveScreenRects) {
     }
 }
 
+// A minimum width turns the height's scale into the width's on a narrow window only.
+TEST_F(UiLayout, MinimumWidthScalesANarrowWindowByItsWidth) {
+    canvas->referenceResolution = {1920.0f, 1080.0f};
+    canvas->minimumWidth = 1440.0f;
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    for (Case c : {Case{1920, 1080, 1.0f}, Case{2520, 1080, 1.0f}, Case{1440, 1080, 1.0f},
+                   Case{1024, 1080, 1024.0f / 1440}, Case{405, 720, 405.0f / 1440}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        // A box as wide as the minimum, centred, fills the window's width and no more.
+        ui::RectTransform* rt = ui::RectTransform::Create("Wide", canvas->transform());
+        rt->sizeDelta = {1440, 100};
+        const ui::Rect r = rt->WorldRect();
+        EXPECT_GE(r.x, -1e-3f);
+        EXPECT_LE(r.x + r.width, c.w + 1e-3f);
+        DestroyImmediate(rt->gameObject());
+    }
+}
+
 TEST_F(UiLayout, ChildrenLayOutInTheirParentWithItsScale) {
     Screen::SetSize(1920, 1080);  // 1.5 px per unit
     ui::RectTransform* panel = Box("Panel", 100, 100, 400, 200);
