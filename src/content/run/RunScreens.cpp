@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "camera/FadeoutBlack.h"
 #include "content/anim/Controllers.h"
+#include "content/presentation/ScreenSpot.h"
 #include "content/presentation/StatePanels.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui/Icons.h"
@@ -108,16 +109,17 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     look->fill = fillImage;
     look->frame = barBox;
 
-    // The warning banner while the fear runs low.
-    Banner warning = MakeBanner("FearWarning", hud->transform(), TOP, {0.0f, -250.0f}, {780.0f, 96.0f}, {0.0f, 60.0f},
+    // The warning banner while the fear runs low: centred under the top band, above where the
+    // camera lets the runner's head go.
+    Banner warning = MakeBanner("FearWarning", hud->transform(), TOP, {0.0f, -252.0f}, {780.0f, 90.0f}, {0.0f, 60.0f},
                                 Controllers::FearNotify(), "Fear Notify show");
     Picture(warning.card, icons.pill, Palette::RED, true);
-    Picture(Box("Icon", warning.card->transform(), {0.0f, 0.5f}, {18.0f, 0.0f}, {72.0f, 72.0f}, {0.0f, 0.5f}),
+    Picture(Box("Icon", warning.card->transform(), {0.0f, 0.5f}, {16.0f, 0.0f}, {68.0f, 68.0f}, {0.0f, 0.5f}),
             icons.skull, Palette::WHITE);
     auto* warnText = FillBox("Text", warning.card->transform());
     warnText->anchoredPosition = {40.0f, 0.0f};
     warnText->sizeDelta = {-110.0f, 0.0f};
-    Label(warnText, "The horde is closing in!", 48.0f, Palette::WHITE);
+    Label(warnText, "The horde is closing in!", 42.0f, Palette::WHITE);
 
     if (!b.fear) {
         // The fear bar belongs with its HUD; a scene without one gets it here.
@@ -147,37 +149,46 @@ void BuildHud(RunSceneBuild& b, dv::Transform* root) {
     gm.tapMessage = tap->gameObject();
 }
 
+// The notices beside the road keep to the sides below the top band, clear of the runner's
+// column and of the fear warning between them, down to the narrowest layout (LAYOUT_MIN_WIDTH).
+constexpr float NOTICE_Y = -356.0f;
+constexpr Vector2 NOTICE_SIZE{560.0f, 116.0f};
+
 void BuildBanners(RunSceneBuild& b, dv::Transform* root) {
     const Icons& icons = Icons::Get();
-    // The distance milestones: a gold card over the road ahead, under the fear warning.
-    Banner meter = MakeBanner("DistanceBanner", root, {0.5f, 0.56f}, {0.0f, 0.0f}, {600.0f, 150.0f}, {0.0f, 120.0f},
+    // The distance milestones: a gold card at the left, under the counters.
+    Banner meter = MakeBanner("DistanceBanner", root, TOP_LEFT, {36.0f, NOTICE_Y}, NOTICE_SIZE, {-200.0f, 0.0f},
                               Controllers::Banner(), "Shown");
     Picture(meter.card, icons.pill, Palette::GOLD, true);
-    auto* starBadge = Box("Star", meter.card->transform(), {0.0f, 0.5f}, {22.0f, 0.0f}, {112.0f, 112.0f}, {0.0f, 0.5f});
+    auto* starBadge = Box("Star", meter.card->transform(), {0.0f, 0.5f}, {16.0f, 0.0f}, {92.0f, 92.0f}, {0.0f, 0.5f});
     Picture(starBadge, icons.pill, Shade(Palette::ORANGE, 0.85f), true);
-    Picture(FillBox("Icon", starBadge->transform(), 14.0f), icons.star, Palette::WHITE);
+    Picture(FillBox("Icon", starBadge->transform(), 12.0f), icons.star, Palette::WHITE);
     auto* meterText = FillBox("Text", meter.card->transform());
     meterText->anchoredPosition = {50.0f, 0.0f};
-    meterText->sizeDelta = {-150.0f, 0.0f};
+    meterText->sizeDelta = {-140.0f, 0.0f};
     auto* meterCtl = meter.root->AddComponent<MeterNotifictionController>();
-    meterCtl->achievementTittleLabel = Label(meterText, "", 92.0f, Palette::INK);
+    meterCtl->achievementTittleLabel = Label(meterText, "", 76.0f, Palette::INK);
     meterCtl->anim = meter.anim;
     b.gm->meterNotifictionController = meterCtl;
 
-    // Achievements: a notice dropping from the top edge over the counters for a moment. It
-    // lives outside the HUD because achievements are also announced on the death screen.
-    Banner achievement = MakeBanner("AchievementBanner", root, TOP, {0.0f, -18.0f}, {720.0f, 150.0f}, {0.0f, 200.0f},
-                                    Controllers::Banner(), "Shown");
+    // Achievements: a notice at the right, under the pause button, while the run goes on; over
+    // the death screen (achievements are also announced there) in its free top-left corner.
+    Banner achievement = MakeBanner("AchievementBanner", root, TOP_RIGHT, {-36.0f, NOTICE_Y}, NOTICE_SIZE,
+                                    {0.0f, 60.0f}, Controllers::Banner(), "Shown");
+    auto* spot = achievement.root->AddComponent<ScreenSpot>();
+    spot->screen = b.gm->deathScreen;
+    spot->whenUp = {.anchor = TOP_LEFT, .pivot = TOP_LEFT, .position = {36.0f, -14.0f}};
+    spot->otherwise = {.anchor = TOP_RIGHT, .pivot = TOP_RIGHT, .position = {-36.0f, NOTICE_Y}};
     Picture(achievement.card, icons.panel, Palette::CARD, true);
-    Picture(Box("Trophy", achievement.card->transform(), {0.0f, 0.5f}, {22.0f, 0.0f}, {104.0f, 104.0f}, {0.0f, 0.5f}),
+    Picture(Box("Trophy", achievement.card->transform(), {0.0f, 0.5f}, {16.0f, 0.0f}, {84.0f, 84.0f}, {0.0f, 0.5f}),
             icons.trophy, Palette::WHITE);
     auto* caption =
-        Box("Caption", achievement.card->transform(), TOP_LEFT, {140.0f, -14.0f}, {560.0f, 50.0f}, TOP_LEFT);
-    Label(caption, "Achievement unlocked", 34.0f, Palette::GOLD, TextAlignment::MiddleLeft);
+        Box("Caption", achievement.card->transform(), TOP_LEFT, {116.0f, -10.0f}, {428.0f, 42.0f}, TOP_LEFT);
+    Label(caption, "Achievement unlocked", 30.0f, Palette::GOLD, TextAlignment::MiddleLeft);
     auto* title =
-        Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {140.0f, 16.0f}, {560.0f, 76.0f}, {0.0f, 0.0f});
+        Box("Title", achievement.card->transform(), {0.0f, 0.0f}, {116.0f, 10.0f}, {428.0f, 60.0f}, {0.0f, 0.0f});
     auto* achCtl = achievement.root->AddComponent<AchievementNotifictionController>();
-    achCtl->achievementTittleLabel = Label(title, "", 44.0f, Palette::WHITE, TextAlignment::MiddleLeft);
+    achCtl->achievementTittleLabel = Label(title, "", 36.0f, Palette::WHITE, TextAlignment::MiddleLeft);
     achCtl->anim = achievement.anim;
     if (auto* am = dv::FindObjectOfType<AchievementManager>()) am->achievementNotifictionController = achCtl;
 }
@@ -244,7 +255,8 @@ void BuildScreens(RunSceneBuild& b) {
     ui->click = SoundBank::Get().click;
     BuildDeathScreen(b, *death);
 
-    dv::ui::Canvas* pause = MakeCanvas("Pause screen", 10);
+    // Above the notices: a paused game shows nothing but its pause screen.
+    dv::ui::Canvas* pause = MakeCanvas("Pause screen", 25);
     BuildPauseScreen(b, pause->transform());
 
     dv::ui::Canvas* banners = MakeCanvas("Banners", 20);

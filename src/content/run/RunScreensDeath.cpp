@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/anim/Controllers.h"
+#include "content/presentation/PortraitStand.h"
 #include "content/presentation/StatePanels.h"
 #include "content/ui/Icons.h"
 #include "content/ui/ResultPanels.h"
@@ -31,34 +32,17 @@ using dv::ui::TextAlignment;
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, BOTTOM{0.5f, 0.0f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
 
-// The results are laid out from the middle of the screen (the canvas scales by height, so
-// these offsets hold at every aspect ratio): the card right of the middle, the character's
-// portrait, which the camera holds at a fixed place in its view, left of it.
+// The results are laid out on a stage of the reference size held in the middle of the screen
+// (on a tall window the whole arrangement stays together): the card right of the middle, the
+// character's column left of it with his name over the portrait and the double-coins offer at
+// his feet. The portrait, which rides with the camera, stands wherever the column puts it.
+constexpr Vector2 STAGE_SIZE{1920.0f, 1080.0f};
 constexpr Vector2 CARD_AT{250.0f, 70.0f};
-constexpr Vector2 CARD_SIZE{820.0f, 680.0f};
-
-// Where the portrait stands on the canvas: its offset from the middle, the height of its
-// feet above the bottom and canvas units per metre at its depth. The portrait is a child of
-// the camera, so this follows from its place in the camera's frame and the field of view.
-struct PortraitPlace {
-    float x = -470.0f;
-    float feetY = 280.0f;
-    float unitsPerMetre = 160.0f;
-};
-PortraitPlace PortraitOnScreen(const RunSceneBuild& b) {
-    PortraitPlace p;
-    const dv::Camera* camera = b.camera ? b.camera->GetComponent<dv::Camera>() : nullptr;
-    if (!camera || !b.portraitSpot || b.portraitSpot->parent() != b.camera->transform()) return p;
-    const dv::Vector3 at = b.portraitSpot->localPosition();
-    if (at.z < 0.5f) return p;
-    const float halfHeight = at.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    const float k = 540.0f / halfHeight;
-    // Kept where the column's controls still fit a 4:3 screen.
-    p.x = std::clamp(at.x * k, -480.0f, -300.0f);
-    p.feetY = std::clamp(540.0f + at.y * k, 120.0f, 500.0f);
-    p.unitsPerMetre = k;
-    return p;
-}
+constexpr Vector2 CARD_SIZE{820.0f, 600.0f};
+constexpr float BUTTONS_Y = 120.0f;      // from the stage's bottom
+constexpr float PORTRAIT_X = -470.0f;    // from the stage's middle
+constexpr float PORTRAIT_FEET = 276.0f;  // from the stage's bottom
+constexpr float PORTRAIT_TALL = 296.0f;  // canvas units from his feet to the top of his head
 
 dv::ui::Slider* Bar(const std::string& name, dv::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
                     dv::Color fillColor) {
@@ -187,26 +171,27 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     auto* results = FillBox("ResultsPanel", screen);
     results->gameObject()->SetActive(false);
     panels.Show({"Death Screen GameOver"}, results->gameObject());
+    auto* stage = Box("ResultsStage", results->transform(), CENTER, {0.0f, 0.0f}, STAGE_SIZE);
 
     // The card: its background turns gold-edged on a new record.
-    auto* card = Box("StatsCard", results->transform(), CENTER, CARD_AT, CARD_SIZE);
+    auto* card = Box("StatsCard", stage->transform(), CENTER, CARD_AT, CARD_SIZE);
     gm.statsSprite = {ResultPanels::Normal(), ResultPanels::Record()};
     gm.statsBackGround = Picture(card, gm.statsSprite[0], Palette::WHITE, true);
 
     auto* page = FillBox("ResultsTab", card->transform());
     // The score leads, large.
-    Label(Box("ScoreCaption", page->transform(), TOP, {0.0f, -62.0f}, {600.0f, 50.0f}), "Score", 40.0f, Palette::MUTED);
-    auto* scoreBox = Box("Score", page->transform(), TOP, {0.0f, -108.0f}, {600.0f, 130.0f});
-    gm.deathScreenBestScore = Label(scoreBox, "0", 120.0f, Palette::GOLD);
-    auto* scoreCrown = Box("ScoreCrown", page->transform(), TOP, {-250.0f, -118.0f}, {104.0f, 104.0f});
+    Label(Box("ScoreCaption", page->transform(), TOP, {0.0f, -40.0f}, {600.0f, 46.0f}), "Score", 40.0f, Palette::MUTED);
+    auto* scoreBox = Box("Score", page->transform(), TOP, {0.0f, -80.0f}, {600.0f, 110.0f});
+    gm.deathScreenBestScore = Label(scoreBox, "0", 104.0f, Palette::GOLD);
+    auto* scoreCrown = Box("ScoreCrown", page->transform(), TOP, {-250.0f, -84.0f}, {96.0f, 96.0f});
     Picture(scoreCrown, icons.crown, Palette::WHITE);
     scoreCrown->gameObject()->SetActive(false);
     gm.scoreCrown = scoreCrown->gameObject();
 
-    ResultRow distance = Row("DistanceRow", page->transform(), -262.0f, nullptr, "Distance", 56.0f);
+    ResultRow distance = Row("DistanceRow", page->transform(), -200.0f, nullptr, "Distance", 56.0f);
     gm.deathScreenDistance = distance.value;
     gm.meterCrown = distance.crown;
-    ResultRow coins = Row("CoinsRow", page->transform(), -356.0f, icons.coin, "Coins", 56.0f);
+    ResultRow coins = Row("CoinsRow", page->transform(), -288.0f, icons.coin, "Coins", 56.0f);
     gm.deathScreenCoins = coins.value;
     // The doubled coins float beside the count, and a handful of coins fly up from it.
     auto* plus = Box("DoubleCoinFloat", coins.box->transform(), LEFT, {200.0f, 0.0f}, {180.0f, 70.0f}, LEFT);
@@ -221,49 +206,53 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     burst->gameObject()->SetActive(false);
     gm.coinsAnimObj = burst->gameObject();
 
-    ResultRow infected = Row("InfectedRow", page->transform(), -450.0f, icons.infected, "Infected", 56.0f);
+    ResultRow infected = Row("InfectedRow", page->transform(), -376.0f, icons.infected, "Infected", 56.0f);
     gm.deathScreenInfected = infected.value;
     gm.infectedCrown = infected.crown;
     ResultRow total =
-        Row("InfectedTotalRow", page->transform(), -544.0f, icons.trophy, "Infected in total", 44.0f, 34.0f);
+        Row("InfectedTotalRow", page->transform(), -464.0f, icons.trophy, "Infected in total", 44.0f, 34.0f);
     gm.deathScreenInfectedTotal = total.value;
     total.value->color = Palette::MUTED;
 
     // Friends: nothing to compare with until players can sign in.
     auto* friends = FillBox("FriendsTab", card->transform());
-    Picture(Box("Trophy", friends->transform(), TOP, {0.0f, -90.0f}, {150.0f, 150.0f}), icons.trophy, Palette::WHITE);
-    Label(Box("Title", friends->transform(), TOP, {0.0f, -260.0f}, {700.0f, 90.0f}), "Friends", 64.0f, Palette::WHITE);
-    Label(Box("Message", friends->transform(), TOP, {0.0f, -360.0f}, {680.0f, 200.0f}),
+    Picture(Box("Trophy", friends->transform(), TOP, {0.0f, -70.0f}, {130.0f, 130.0f}), icons.trophy, Palette::WHITE);
+    Label(Box("Title", friends->transform(), TOP, {0.0f, -220.0f}, {700.0f, 90.0f}), "Friends", 64.0f, Palette::WHITE);
+    Label(Box("Message", friends->transform(), TOP, {0.0f, -320.0f}, {680.0f, 200.0f}),
           "Signing in comes in a later update. Then your friends' best runs show up here.", 38.0f, Palette::MUTED,
           TextAlignment::UpperCenter, false);
     BuildTabs(card->transform(), ui, page->gameObject(), friends->gameObject());
 
     // Restart and menu under the card; the menu restarts the run until the menu exists.
-    const float buttonsY = 112.0f;
-    auto restart = MakeButton("RestartButton", results->transform(), BOTTOM, {CARD_AT.x - 190.0f, buttonsY},
+    auto restart = MakeButton("RestartButton", stage->transform(), BOTTOM, {CARD_AT.x - 190.0f, BUTTONS_Y},
                               {400.0f, 136.0f}, Palette::GREEN, "Restart", icons.restart, 52.0f);
     restart.button->onClick.AddListener(b.gm, &GameManager::DeathScreenRestart);
-    auto menu = MakeButton("MenuButton", results->transform(), BOTTOM, {CARD_AT.x + 210.0f, buttonsY}, {320.0f, 136.0f},
+    auto menu = MakeButton("MenuButton", stage->transform(), BOTTOM, {CARD_AT.x + 210.0f, BUTTONS_Y}, {320.0f, 136.0f},
                            Palette::BLUE, "Menu", icons.home, 52.0f);
     menu.button->onClick.AddListener(b.gm, &GameManager::OpenMainMenu);
-    Label(Box("MenuNote", results->transform(), BOTTOM, {CARD_AT.x, 36.0f}, {820.0f, 50.0f}),
+    // Between the buttons and the card (the bottom edge is the storage warning's).
+    Label(Box("MenuNote", stage->transform(), BOTTOM, {CARD_AT.x, BUTTONS_Y + 142.0f}, {820.0f, 40.0f}),
           "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
 
-    // The character's side: the portrait stands in the view with his name over his head and
-    // the double-coins offer at his feet.
-    const PortraitPlace portrait = PortraitOnScreen(b);
-    // The name plate floats over his head (a figure is about 1.8 m tall).
-    const float nameY = std::clamp(portrait.feetY + 1.85f * portrait.unitsPerMetre + 16.0f, 400.0f, 860.0f);
-    auto* name = Box("CharacterName", results->transform(), BOTTOM, {portrait.x, nameY}, {400.0f, 96.0f});
+    // The character's column: his name over the portrait, the double-coins offer at his feet.
+    auto* spot = Box("PortraitSpot", stage->transform(), BOTTOM, {PORTRAIT_X, PORTRAIT_FEET}, {10.0f, PORTRAIT_TALL});
+    auto* name = Box("CharacterName", stage->transform(), BOTTOM, {PORTRAIT_X, PORTRAIT_FEET + PORTRAIT_TALL + 16.0f},
+                     {400.0f, 96.0f});
     Picture(name, icons.pill, Palette::SHADE, true);
     gm.deathScreenCharNameText = Label(FillBox("Text", name->transform()), "", 54.0f, Palette::WHITE);
-    auto dbl = MakeButton("DoubleCoinsButton", results->transform(), BOTTOM, {portrait.x, buttonsY}, {460.0f, 136.0f},
+    auto dbl = MakeButton("DoubleCoinsButton", stage->transform(), BOTTOM, {PORTRAIT_X, BUTTONS_Y}, {460.0f, 136.0f},
                           Palette::ORANGE, "Double coins", icons.coin, 42.0f);
     if (ads) dbl.button->onClick.AddListener(ads, &AdsManager::DoubleCoinAd);
     auto* adTag = Box("AdTag", dbl.box->transform(), {1.0f, 1.0f}, {10.0f, 24.0f}, {92.0f, 60.0f});
     Picture(adTag, icons.pill, Palette::RED, true);
     Picture(FillBox("Play", adTag->transform(), 10.0f), icons.play, Palette::WHITE);
     gm.doubcoinButton = dbl.box->gameObject();
+    if (b.portraitSpot && b.camera) {
+        auto* stand = b.portraitSpot->gameObject()->AddComponent<PortraitStand>();
+        stand->marker = spot;
+        stand->camera = b.camera->GetComponent<dv::Camera>();
+        stand->figureHeight = 1.85f;
+    }
 
     if (!b.portraitSpot && !gm.renderScreenObject) {
         // No portrait in this scene: an empty stand-in keeps the results' switch harmless.

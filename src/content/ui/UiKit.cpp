@@ -15,6 +15,7 @@ dv::ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     auto* canvas = dv::GameObject::Create(name)->AddComponent<dv::ui::Canvas>();
     canvas->referenceResolution = {1920.0f, 1080.0f};
     canvas->matchWidthOrHeight = 1.0f;
+    canvas->minimumWidth = LAYOUT_MIN_WIDTH;
     canvas->sortingOrder = sortingOrder;
     return canvas;
 }

@@ -47,7 +47,12 @@ inline constexpr dv::Color MUTED{0.72f, 0.77f, 0.90f, 1.0f};  // secondary text 
 // The face the screens ask for in bold labels (the renderer falls back to its default).
 inline constexpr const char* BOLD_FONT = "bold";
 
-// A top-level canvas object for a 1920 x 1080 layout, scaled by the window's height.
+// The narrowest layout every screen is made to fit, in canvas units: a 4:3 window at the
+// reference height. A narrower window (a phone held upright) shows that width across.
+inline constexpr float LAYOUT_MIN_WIDTH = 1440.0f;
+
+// A top-level canvas object for a 1920 x 1080 layout, scaled by the window's height, or by its
+// width where that leaves less than LAYOUT_MIN_WIDTH across.
 dv::ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder);
 
 // A box of a fixed size placed at an anchor of its parent. Unless given, its pivot is the

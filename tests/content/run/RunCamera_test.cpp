@@ -93,7 +93,7 @@ protected:
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= W() && r.y + r.height <= H())
             << "runner at (" << r.x << ", " << r.y << ") " << r.width << "x" << r.height << ", feet at y "
             << runner->transform()->position().y;
-        for (const char* name : {"Coins", "Infected", "Distance", "FearBar", "Horde", "PauseButton"}) {
+        for (const char* name : {"Coins", "Infected", "Distance", "FearBar", "Horde", "PauseButton", "FearWarning"}) {
             const dv::ui::RectTransform* box = HudBox(name);
             ASSERT_TRUE(box) << name;
             // UI rectangles have their origin at the bottom left.
@@ -156,7 +156,8 @@ TEST_P(RunCameraTest, RunnerAndTrackAheadInViewAtEveryHeight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, RunCameraTest, ::testing::Values(Window{1280, 720}, Window{1680, 720}),
+INSTANTIATE_TEST_SUITE_P(Windows, RunCameraTest,
+                         ::testing::Values(Window{405, 720}, Window{1280, 720}, Window{1680, 720}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -13,6 +13,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/ui/Ui.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/SceneDrawer.h"
@@ -27,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,59 +321,154 @@ TEST_F(RunScreensTest, BannersShowTheirTitles) {
         AchievementManager::instance->achievementNotifictionController->achievementTittleLabel->text().empty());
 }
 
-// The controls of each screen fit the window and keep clear of one another on a wide
-// phone, a 16:9 window and a 4:3 one.
+// Every screen of the run, as a player sees it, fits the window and nothing on it covers
+// anything else, from a phone held upright (9:16) to an ultra-wide window (21:9). What a screen
+// shows is found, not listed: every control and every box with something drawn in it, on every
+// canvas in front (a backdrop covering the whole window hides what is drawn before it). The runner, and on the
+// results the portrait standing beside the card, count as boxes too.
 std::string Show(const dv::ui::Rect& r) {
     return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
            "x" + std::to_string(int(r.height));
 }
 
-TEST_F(RunScreensTest, LayoutsFitCommonScreenShapes) {
-    gm->runCoins = 40;
-    const std::vector<std::vector<std::string>> screens = {
-        {"Coins", "Infected", "Distance", "FearBar", "Horde", "PauseButton", "TapMessage"},
-        {"SaveCharacter", "SaveMeBar", "ReviveButton", "RevivesCaption", "SkipButton"},
-        {"StatsCard", "CharacterName", "DoubleCoinsButton", "RestartButton", "MenuButton", "MenuNote"},
-    };
-    auto check = [&](const std::vector<std::string>& names) {
+struct Element {
+    std::string name;
+    dv::ui::Rect rect;  // screen pixels, lower-left origin
+    int holder = -1;    // the element it sticks out of (a tab on its card), which it may overlap
+    bool control = false;
+};
+
+bool Drawn(const dv::ui::Graphic& g) {
+    if (!g.isActiveAndEnabled() || g.DrawColor().a <= 0.01f) return false;
+    if (g.kind() == dv::ui::GraphicKind::Text) return !static_cast<const dv::ui::Text&>(g).text().empty();
+    return true;
+}
+
+bool Inside(const dv::ui::Rect& inner, const dv::ui::Rect& outer) {
+    return inner.xMin() >= outer.xMin() - 0.5f && inner.yMin() >= outer.yMin() - 0.5f &&
+           inner.xMax() <= outer.xMax() + 0.5f && inner.yMax() <= outer.yMax() + 0.5f;
+}
+
+// A control, or a box with a picture or label of its own, is one element; what lies inside
+// it is part of it, and what sticks out of it (a tab, a badge) is an element of its own.
+void Gather(dv::Transform* t, const dv::ui::Rect& window, int holder, std::vector<Element>& out) {
+    dv::GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    const auto* rt = go->GetComponent<dv::ui::RectTransform>();
+    const dv::ui::Rect r = rt ? rt->WorldRect() : window;
+    bool ownPicture = false;
+    for (dv::ui::Graphic* g : go->GetComponents<dv::ui::Graphic>()) ownPicture = ownPicture || Drawn(*g);
+    const bool backdrop = ownPicture && r.width >= window.width - 1 && r.height >= window.height - 1;
+    if (backdrop) out.clear();  // it hides everything drawn before it
+    const bool control = go->GetComponent<dv::ui::Selectable>() != nullptr;
+    if (!backdrop && (ownPicture || control)) {
+        if (holder < 0 || !Inside(r, out[size_t(holder)].rect)) {
+            out.push_back({go->name, r, holder, control});
+            holder = int(out.size()) - 1;
+        }
+    }
+    for (dv::Transform* child : t->children()) Gather(child, window, holder, out);
+}
+
+// One holds the other, or both are parts of one control (a button's lip and its badge).
+bool OneThing(const std::vector<Element>& all, size_t a, size_t b) {
+    for (int h = all[b].holder; h >= 0; h = all[size_t(h)].holder)
+        if (size_t(h) == a) return true;
+    const int ha = all[a].holder;
+    return ha >= 0 && ha == all[b].holder && all[size_t(ha)].control;
+}
+
+class RunLayoutTest : public RunScreensTest {
+protected:
+    std::vector<Element> OnScreen() {
         const dv::ui::Rect window{0, 0, float(dv::Screen::width()), float(dv::Screen::height())};
-        for (size_t i = 0; i < names.size(); ++i) {
-            SCOPED_TRACE(names[i]);
-            GameObject* a = Named(names[i]);
-            ASSERT_TRUE(a && a->activeInHierarchy());
-            const dv::ui::Rect ra = dv::ui::RectTransform::Of(a)->WorldRect();
-            EXPECT_TRUE(ra.xMin() > -0.5f && ra.yMin() > -0.5f && ra.xMax() < window.xMax() + 0.5f &&
-                        ra.yMax() < window.yMax() + 0.5f)
-                << "inside the window: " << Show(ra);
-            for (size_t j = i + 1; j < names.size(); ++j) {
-                const dv::ui::Rect rb = dv::ui::RectTransform::Of(Named(names[j]))->WorldRect();
-                const dv::ui::Rect both = ra.Intersect(rb);
-                EXPECT_TRUE(both.width < 0.5f || both.height < 0.5f)
-                    << "clear of " << names[j] << ": " << Show(ra) << " and " << Show(rb);
+        std::vector<Element> out;
+        for (dv::ui::Canvas* canvas : dv::ui::Canvas::ActiveCanvases())
+            if (canvas->sortingOrder >= 0)  // the sky's clouds drift behind everything
+                for (dv::Transform* child : canvas->transform()->children()) Gather(child, window, -1, out);
+        return out;
+    }
+    // A figure standing at its object's place, 1.85 m tall (times its scale), seen face on.
+    static Element Figure(const std::string& name, const dv::Transform& t) {
+        const dv::CameraView view = dv::Camera::main()->View();
+        const float tall = 1.85f * t.lossyScale().y, side = 0.35f * t.lossyScale().x;
+        const int w = dv::Screen::width(), h = dv::Screen::height();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float dx : {-side, side})
+            for (float dy : {0.0f, tall}) {
+                const dv::Vector3 p = view.WorldToScreen(t.position() + dv::Vector3(dx, dy, 0.0f), w, h);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, float(h) - p.y), y1 = std::max(y1, float(h) - p.y);
+            }
+        return {name, {x0, y0, x1 - x0, y1 - y0}};
+    }
+
+    void ExpectLaidOut(const std::string& state, std::vector<std::string> mustShow, bool withRunner,
+                       bool withPortrait) {
+        for (auto [w, h] : {std::pair{405, 720}, {1024, 768}, {1280, 720}, {1680, 720}, {2340, 1080}}) {
+            SCOPED_TRACE(state + " at " + std::to_string(w) + "x" + std::to_string(h));
+            dv::Screen::SetSize(w, h);
+            Step(2);
+            std::vector<Element> shown = OnScreen();
+            if (withRunner) shown.push_back(Figure("the runner", *PlayerController::instance->transform()));
+            if (withPortrait) shown.push_back(Figure("the portrait", *gm->renderScreenObject->transform()));
+            for (const std::string& name : mustShow)
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Element& e) { return e.name == name; }))
+                    << name << " is not on screen";
+            const dv::ui::Rect window{0, 0, float(w), float(h)};
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const dv::ui::Rect& a = shown[i].rect;
+                EXPECT_TRUE(a.xMin() > -0.5f && a.yMin() > -0.5f && a.xMax() < window.xMax() + 0.5f &&
+                            a.yMax() < window.yMax() + 0.5f)
+                    << shown[i].name << " leaves the window: " << Show(a);
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    if (OneThing(shown, i, j)) continue;
+                    const dv::ui::Rect both = a.Intersect(shown[j].rect);
+                    EXPECT_FALSE(both.width > 0.5f && both.height > 0.5f)
+                        << shown[i].name << " " << Show(a) << " covers " << shown[j].name << " " << Show(shown[j].rect);
+                }
             }
         }
-    };
-    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        dv::Screen::SetSize(w, h);
-        Step();
-        check(screens[0]);
     }
-    Die();
-    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        dv::Screen::SetSize(w, h);
-        Step();
-        check(screens[1]);
-    }
-    Tap("SkipButton");
+};
+
+TEST_F(RunLayoutTest, EveryScreenFitsFromUprightPhoneToUltraWide) {
+    Simulate(1.2);  // the fade-in clears
+    ExpectLaidOut("before the first touch",
+                  {"Coins", "Infected", "Distance", "FearBar", "PauseButton", "Hand", "Prompt"}, true, false);
+
+    PointerDown({640, 200});
+    Step();
+    PointerUp();
+    Simulate(1.0);
+    PlayerController::instance->invincibleTimer = 1e6f;
+    // Every notice of the run at once: the fear warning, a distance and an achievement.
+    FearSystem* fear = FearSystem::instance.get();
+    fear->fearBar->SetValue(20.0f);
+    fear->lerpDecrease = 20.0f;
+    gm->meterNotifictionController->ShowNotifiction(1000.0f);
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
     Simulate(0.5);
-    for (auto [w, h] : {std::pair{2340, 1080}, {1280, 720}, {1024, 768}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        dv::Screen::SetSize(w, h);
-        Step();
-        check(screens[2]);
-    }
+    ExpectLaidOut("running with every notice up", {"Coins", "Distance", "FearBar", "PauseButton", "Card"}, true, false);
+
+    Tap("PauseButton");
+    ExpectLaidOut("paused", {"Card"}, false, false);
+    Tap("ResumeButton");
+    fear->fearBar->SetValue(100.0f);
+    fear->lerpDecrease = 100.0f;
+
+    gm->runCoins = 40;
+    Die();
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstBump);
+    Simulate(0.5);
+    ExpectLaidOut("the save-me offer with an achievement", {"SaveMeScreen", "Card"}, false, false);
+
+    Tap("SkipButton");
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstCoin);
+    Simulate(0.5);
+    ExpectLaidOut("the results with an achievement",
+                  {"StatsCard", "CharacterName", "DoubleCoinsButton", "RestartButton", "MenuButton", "Card"}, false,
+                  true);
 }
 
 // Offscreen pictures for a person to look at: DRONVIK_TEST_SCREENSHOT_DIR keeps them
