@@ -6,6 +6,10 @@
 // dronvik-gallery --revive PREFIX: a death, the save-me offer, the revive button pressed, the
 // local ad player watched to the end and closed, the runner back: PREFIX-saveme.png,
 // PREFIX-ad.png, PREFIX-back.png.
+// dronvik-gallery --screens PREFIX [WIDTH HEIGHT]: the run's screens in one window shape, with
+// every notice up at once: PREFIX-start.png (before the first touch), PREFIX-hud.png (a low
+// fear bar, a distance and an achievement notice), PREFIX-pause.png, PREFIX-saveme.png (with
+// an achievement notice) and PREFIX-results.png.
 // dronvik-gallery --roof PREFIX [SEED] [WIDTH HEIGHT]: the autoplay bot plays until the runner
 // has stood on a roof for a moment: PREFIX-roof.png, and PREFIX-roofjump.png at the top of his
 // next jump (when he makes one within a few seconds).
@@ -14,24 +18,30 @@
 // by its key or a tap on its button.
 #include <unistd.h>
 #include <filesystem>
+#include "achievements/AchievementManager.h"
 #include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
 #include "content/models/FigureModels.h"
 #include "content/models/PropModels.h"
 #include "content/ui/Icons.h"
+#include "content/ui/ScreenFonts.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Texture2D.h"
+#include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/ads/LocalAdPlayer.h"
+#include "run/FearSystem.h"
 #include "run/GameManager.h"
+#include "run/MeterNotifictionController.h"
 #include "run/PlayerController.h"
 #include "tutorial/TutorialManager.h"
 
@@ -217,6 +227,84 @@ int WriteReviveShots(const std::string& prefix) {
     return rc;
 }
 
+int WriteScreenShots(const std::string& prefix, int width, int height) {
+    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    int rc = 1;
+    {
+        dv::Engine engine({.dataDir = dir, .seed = 3});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        std::string err;
+        auto loop =
+            dv::GameLoop::Create(engine,
+                                 {.window = {.title = "gallery", .width = width, .height = height, .offscreen = true},
+                                  .openAudio = false,
+                                  .fixedFps = 60},
+                                 err);
+        if (!loop) {
+            std::fprintf(stderr, "error: %s\n", err.c_str());
+            return 1;
+        }
+        std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
+        auto shot = [&](const char* what) {
+            const std::string path = prefix + "-" + what + ".png";
+            if (!loop->SaveScreenshot(path, err))
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+            else
+                std::printf("wrote %s\n", path.c_str());
+        };
+        auto frames = [&](int n) {
+            RunUntil(
+                *loop, [] { return false; }, n);
+        };
+        auto tap = [&](const char* name) {
+            dv::GameObject* go = dv::GameObject::Find(name);
+            if (auto* b = go ? go->GetComponent<dv::ui::Button>() : nullptr) TapButton(*b);
+            frames(3);
+        };
+        frames(80);
+        shot("start");
+        GameManager* gm = GameManager::instance.get();
+        PlayerController* runner = PlayerController::instance.get();
+        if (!gm || !runner) return 1;
+        runner->invincibleTimer = 1e6f;
+        dv::Input::FeedPrimaryTap({width * 0.5f, height * 0.5f});
+        frames(100);
+        FearSystem* fear = FearSystem::instance.get();
+        fear->fearBar->SetValue(22.0f);
+        fear->lerpDecrease = 22.0f;
+        gm->meterNotifictionController->ShowNotifiction(250.0f);
+        AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
+        frames(30);
+        shot("hud");
+        tap("PauseButton");
+        frames(20);
+        shot("pause");
+        tap("ResumeButton");
+        fear->fearBar->SetValue(100.0f);
+        fear->lerpDecrease = 100.0f;
+        frames(200);
+        gm->runCoins = 40;
+        runner->invincibleTimer = 0.0f;
+        runner->PlayerCought();
+        RunUntil(
+            *loop, [&] { return gm->onDeathScreen; }, 60 * 5);
+        AchievementManager::instance->UnlockAchievement(Achievements::FirstBump);
+        frames(30);
+        shot("saveme");
+        tap("SkipButton");
+        frames(60 * 3);
+        shot("results");
+        rc = 0;
+        engine.Quit();
+        bold.reset();
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int height) {
     const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -361,6 +449,8 @@ int WriteTutorialShots(const std::string& prefix) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--tutorial") return WriteTutorialShots(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--screens")
+        return WriteScreenShots(argv[2], argc >= 5 ? std::atoi(argv[3]) : 1280, argc >= 5 ? std::atoi(argv[4]) : 720);
     if (argc >= 3 && std::string(argv[1]) == "--roof")
         return WriteRoofShots(argv[2], argc >= 4 ? uint32_t(std::atoi(argv[3])) : 1u,
                               argc >= 6 ? std::atoi(argv[4]) : 1280, argc >= 6 ? std::atoi(argv[5]) : 720);
