@@ -8,8 +8,10 @@
 #include "content/ui/ResultPanels.h"
 #include "content/ui/ScreenFonts.h"
 #include "content/ui/ScreenMotion.h"
+#include "content/ui/StorageWarning.h"
 #include "frontend/UI.h"
 #include "persistence/PrefKeys.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/ui/Ui.h"
@@ -412,6 +414,8 @@ protected:
             std::vector<Element> shown = OnScreen();
             if (withRunner) shown.push_back(Figure("the runner", *PlayerController::instance->transform()));
             if (withPortrait) shown.push_back(Figure("the portrait", *gm->renderScreenObject->transform()));
+            const auto* warning = dv::FindObjectOfType<content::ui::StorageWarning>();
+            EXPECT_TRUE(warning && warning->showing()) << "the storage warning is up";
             for (const std::string& name : mustShow)
                 EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Element& e) { return e.name == name; }))
                     << name << " is not on screen";
@@ -433,6 +437,8 @@ protected:
 };
 
 TEST_F(RunLayoutTest, EveryScreenFitsFromUprightPhoneToUltraWide) {
+    // The storage warning along the bottom edge shows through every state checked here.
+    dv::Application::ReportStorageProblem("the disk is full");
     Simulate(1.2);  // the fade-in clears
     ExpectLaidOut("before the first touch",
                   {"Coins", "Infected", "Distance", "FearBar", "PauseButton", "Hand", "Prompt"}, true, false);
