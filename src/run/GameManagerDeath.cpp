@@ -220,6 +220,11 @@ void GameManager::ContinuteGame() {
     SaveStats();
     SetActive(deathScreen, false);
     SetActive(pauseButton, true);
+    // After a late revive the results had opened: their portrait stands in the camera's view
+    // and the double-coins offer may have been withdrawn. Both go back to how a run has them;
+    // the next game over decides the offer afresh.
+    SetActive(renderScreenObject, false);
+    SetActive(doubcoinButton, true);
 }
 
 void GameManager::Restart() {

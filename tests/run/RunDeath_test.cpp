@@ -333,18 +333,31 @@ TEST_F(RunDeathTest, DoubleCoinsOfferNeedsMoreThanTenCoins) {
     }
 }
 
-TEST_F(RunDeathTest, AReviveAfterTheResultsOpenedStillLetsTheNextDeathReachThem) {
+// The rewarded ad may finish after the save-me countdown ran out: the revive then puts the
+// whole screen back, the results and their portrait with it, and the next death goes through
+// the save-me offer to results of its own again (here with the double coins it has earned).
+TEST_F(RunDeathTest, ALateReviveClearsTheResultsAndTheNextDeathReachesThemAgain) {
     BuildRun();
     StartRun();
+    gm->runCoins = 5;
     HitTheHazard();
     WaitForSaveMe();
     WaitForResults();
+    ASSERT_TRUE(gm->renderScreenObject->activeSelf());
+    ASSERT_FALSE(doubcoinButton->activeSelf()) << "five coins earn no double-coins offer";
     gm->ContinuteGame();  // the rewarded ad finished late
     EXPECT_FALSE(AnimBool("toGameOver"));
+    EXPECT_FALSE(gm->deathScreen->activeSelf());
+    EXPECT_FALSE(gm->renderScreenObject->activeSelf()) << "the results' portrait left standing in the run";
     Simulate(1.5);
+    EXPECT_FALSE(gm->renderScreenObject->activeSelf());
+    gm->runCoins = 40;
     HitTheHazard();
     WaitForSaveMe();
+    EXPECT_FALSE(gm->renderScreenObject->activeSelf()) << "the save-me offer shows no portrait";
     WaitForResults();
+    EXPECT_TRUE(gm->renderScreenObject->activeSelf());
+    EXPECT_TRUE(doubcoinButton->activeSelf()) << "forty coins earn the offer";
 }
 
 TEST_F(RunDeathTest, HazardDeathWithANewBestSendsHighscoreThenDied) {
