@@ -2,6 +2,7 @@
 // camera and the light, and the sounds.
 #include "content/anim/Controllers.h"
 #include "content/build/SceneBlocks.h"
+#include "content/build/SessionObjects.h"
 #include "content/models/FigureModels.h"
 #include "content/presentation/KeepInFrame.h"
 #include "content/run/RunSceneBuild.h"
@@ -56,12 +57,6 @@ dv::ParticleSystem* Effect(GameObject& parent, const std::string& name, Vector3 
     ps->playOnAwake = loop;
     ps->simulationSpace = dv::ParticleSimulationSpace::WORLD;
     return ps;
-}
-
-// The shared mixer of the whole session: its exposed volumes are what the options set.
-std::shared_ptr<dv::AudioMixer> SessionMixer() {
-    static std::shared_ptr<dv::AudioMixer> mixer = dv::AudioMixer::CreateDefault();
-    return mixer;
 }
 
 dv::AudioSource* Source(GameObject& holder, const SoundBank::Clip& clip, const char* group, bool loop = false) {

@@ -1,6 +1,7 @@
 // The run scene's controller objects and its world: the treelines carrying the track blocks,
 // the ground, the scenery, the lane spawners and the removal line.
 #include "content/build/SceneBlocks.h"
+#include "content/build/SessionObjects.h"
 #include "content/models/PropModels.h"
 #include "content/run/RunSceneBuild.h"
 #include "content/tutorial/TutorialStretch.h"
@@ -115,7 +116,7 @@ void BuildRunController(RunSceneBuild& b) {
     // Interstitials belong to the menu; the run scene keeps its player switched off.
     inter->SetEnabled(false);
     ads->AddComponent<AdsManager>()->interAds = inter;
-    GameObject::Create("AdsCooldown")->AddComponent<AdsCooldown>();
+    AddAdsCooldown();
 }
 
 void BuildWorld(RunSceneBuild& b) {
