@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/menu/MenuScene.h"
 #include "content/models/FigureModels.h"
 #include "content/run/RunScene.h"
 #include "persistence/PrefKeys.h"
@@ -33,6 +34,10 @@ void RegisterScenes() {
         RunContentSettings settings;
         settings.tutorialScene = true;
         BuildRunScene(settings);
+    });
+    dv::SceneManager::Register(MENU_SCENE, MENU_SCENE_INDEX, [] {
+        NoTutorialOnAForgetfulStore();
+        BuildMenuScene(MenuContentSettings{});
     });
 }
 

@@ -16,6 +16,10 @@ inline constexpr int RUN_SCENE_INDEX = 0;
 inline constexpr const char* TUTORIAL_SCENE = "Tutorial";
 inline constexpr int TUTORIAL_SCENE_INDEX = 3;
 
+// The menu scene: the characters, the statistics and achievements, the options, and play.
+inline constexpr const char* MENU_SCENE = "Menu";
+inline constexpr int MENU_SCENE_INDEX = 1;
+
 // Registers every scene of the game. Safe to call more than once.
 void RegisterScenes();
 

@@ -281,6 +281,74 @@ Icons::Icons() {
         p.Fill(RoundRect(0.12f, 0.24f, 0.88f, 0.46f, 0.1f), C(255, 255, 255));
         cloud = Whole(p);
     }
+    {  // a cog: eight teeth on a ring around a hole
+        Painter p(ICON);
+        auto hole = Circle(0.5f, 0.5f, 0.12f);
+        for (int i = 0; i < 8; ++i) {
+            const float a = glm::radians(22.5f + 45.0f * i);
+            auto tooth = Segment({0.5f, 0.5f}, {0.5f + 0.36f * std::cos(a), 0.5f + 0.36f * std::sin(a)}, 0.16f);
+            p.Fill([tooth, hole](float x, float y) { return std::max(tooth(x, y), -hole(x, y)); }, WHITE);
+        }
+        auto ring = Circle(0.5f, 0.5f, 0.3f);
+        p.Fill([ring, hole](float x, float y) { return std::max(ring(x, y), -hole(x, y)); }, WHITE);
+        gear = Whole(p);
+    }
+    {
+        Painter p(ICON);
+        p.Fill(Segment({0.2f, 0.52f}, {0.42f, 0.3f}, 0.12f), WHITE);
+        p.Fill(Segment({0.42f, 0.3f}, {0.82f, 0.72f}, 0.12f), WHITE);
+        check = Whole(p);
+    }
+    {  // a parcel with a ribbon and a bow
+        Painter p(ICON);
+        p.Fill(RoundRect(0.16f, 0.12f, 0.84f, 0.62f, 0.04f), C(240, 80, 100));
+        p.Fill(RoundRect(0.12f, 0.56f, 0.88f, 0.72f, 0.04f), C(255, 110, 130));
+        p.Fill(RoundRect(0.45f, 0.12f, 0.55f, 0.72f, 0.0f), GOLD);
+        p.Fill(Ring(0.38f, 0.8f, 0.08f, 0.05f), GOLD);
+        p.Fill(Ring(0.62f, 0.8f, 0.08f, 0.05f), GOLD);
+        gift = Whole(p);
+    }
+    {  // two heads and shoulders, one behind the other
+        Painter p(ICON);
+        p.Fill(Circle(0.64f, 0.64f, 0.13f), C(255, 255, 255, 0.7f));
+        p.Fill(RoundRect(0.46f, 0.18f, 0.86f, 0.5f, 0.16f), C(255, 255, 255, 0.7f));
+        p.Fill(Circle(0.38f, 0.6f, 0.15f), WHITE);
+        p.Fill(RoundRect(0.14f, 0.1f, 0.62f, 0.46f, 0.18f), WHITE);
+        people = Whole(p);
+    }
+    {  // a pair of quavers
+        Painter p(ICON);
+        p.Fill(Circle(0.32f, 0.26f, 0.11f), WHITE);
+        p.Fill(Circle(0.7f, 0.34f, 0.11f), WHITE);
+        p.Fill(RoundRect(0.38f, 0.26f, 0.45f, 0.84f, 0.02f), WHITE);
+        p.Fill(RoundRect(0.76f, 0.34f, 0.83f, 0.88f, 0.02f), WHITE);
+        p.Fill(Polygon({{0.38f, 0.72f}, {0.83f, 0.78f}, {0.83f, 0.9f}, {0.38f, 0.84f}}), WHITE);
+        music = Whole(p);
+    }
+    {
+        Painter p(ICON);
+        p.Fill(RoundRect(0.14f, 0.14f, 0.32f, 0.5f, 0.03f), WHITE);
+        p.Fill(RoundRect(0.41f, 0.14f, 0.59f, 0.84f, 0.03f), WHITE);
+        p.Fill(RoundRect(0.68f, 0.14f, 0.86f, 0.66f, 0.03f), WHITE);
+        chart = Whole(p);
+    }
+    {  // a T-shirt
+        Painter p(ICON);
+        p.Fill(RoundRect(0.3f, 0.12f, 0.7f, 0.74f, 0.05f), WHITE);
+        p.Fill(Polygon({{0.3f, 0.74f}, {0.1f, 0.6f}, {0.2f, 0.44f}, {0.32f, 0.52f}}), WHITE);
+        p.Fill(Polygon({{0.7f, 0.74f}, {0.68f, 0.52f}, {0.8f, 0.44f}, {0.9f, 0.6f}}), WHITE);
+        p.Fill(Polygon({{0.3f, 0.74f}, {0.42f, 0.74f}, {0.42f, 0.84f}, {0.3f, 0.8f}}), WHITE);
+        p.Fill(Polygon({{0.58f, 0.74f}, {0.7f, 0.74f}, {0.7f, 0.8f}, {0.58f, 0.84f}}), WHITE);
+        shirt = Whole(p);
+    }
+    {  // a mortarboard
+        Painter p(ICON);
+        p.Fill(Polygon({{0.5f, 0.36f}, {0.94f, 0.56f}, {0.5f, 0.76f}, {0.06f, 0.56f}}), WHITE);
+        p.Fill(RoundRect(0.28f, 0.22f, 0.72f, 0.5f, 0.08f), WHITE);
+        p.Fill(Segment({0.82f, 0.56f}, {0.82f, 0.3f}, 0.04f), GOLD);
+        p.Fill(Circle(0.82f, 0.28f, 0.05f), GOLD);
+        training = Whole(p);
+    }
     // 9-slice pictures: 64 pixels a side, a 24-pixel corner.
     auto slice = [](float radius, float border, Rgba fill, Rgba edge) {
         Painter p(64);

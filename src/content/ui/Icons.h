@@ -24,6 +24,9 @@ public:
 
     SpritePtr coin, bigCoin, infected, crown, pause, play, home, restart, heart, star, lock, trophy, speaker,
         speakerOff, arrowLeft, arrowRight, arrowUp, arrowDown, tapHand, skull, cloud;
+    // The menu's: options, a tick, a gift box, two people, a music note, a bar chart, a
+    // runner's shirt (the characters tab) and a graduation hat (training).
+    SpritePtr gear, check, gift, people, music, chart, shirt, training;
     // Rounded panels (9-slice), white so an image colour tints them.
     SpritePtr panel, button, pill, bar, white;
     // "<sprite=N>" pictures: 0 coin, 1 big coin, 2 infected, 3 crown, 4 trophy.
