@@ -4,6 +4,7 @@
 // A new player should live through the first 20 to 40 seconds, feel the speed rise over two
 // minutes, and have to bump people to keep the horde off.
 
+#include "content/Scenes.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -43,10 +44,10 @@ struct RunContentSettings {
         s.gameManager.Set(&GM::worldSpeed, 11.0f);           // start speed, m/s
         s.gameManager.Set(&GM::timeToIncreaseSpeed, 12.0f);  // first speed step after 12 s, then ever longer
         s.gameManager.Set(&GM::speedMultiplier, 1.0f);
-        s.gameManager.Set(&GM::acceleration, 0.06f);               // the multiplier eases to its target at this rate
-        s.gameManager.Set(&GM::speedIncreaseAmount, 1.12f);        // each step raises the target speed by 12%
-        s.gameManager.Set(&GM::deathScreenDelay, 1.2f);            // the fall plays out before the death screen
-        s.gameManager.Set(&GM::mainMenuName, std::string("Run"));  // no menu yet: the menu buttons restart the run
+        s.gameManager.Set(&GM::acceleration, 0.06f);         // the multiplier eases to its target at this rate
+        s.gameManager.Set(&GM::speedIncreaseAmount, 1.12f);  // each step raises the target speed by 12%
+        s.gameManager.Set(&GM::deathScreenDelay, 1.2f);      // the fall plays out before the death screen
+        s.gameManager.Set(&GM::mainMenuName, std::string(MENU_SCENE));
         s.gameManager.Set(&GM::speedMoveAnimation, 1.0f);
         s.gameManager.Set(&GM::inGameAdReward, true);       // rewarded ads pay the run (revive, double coins)
         s.gameManager.Set(&GM::timerDurationSaveMe, 1.0f);  // the save-me bar empties in 5 steps of 1 s

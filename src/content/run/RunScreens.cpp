@@ -208,8 +208,6 @@ void BuildPauseScreen(RunSceneBuild& b, dv::Transform* root) {
     auto menu = MakeButton("PauseMenuButton", card->transform(), CENTER, {0.0f, -130.0f}, {480.0f, 130.0f},
                            Palette::BLUE, "Menu", icons.home, 56.0f);
     menu.button->onClick.AddListener(b.gm, &GameManager::PauseOpenMainMenu);
-    Label(Box("MenuNote", card->transform(), {0.5f, 0.0f}, {0.0f, 34.0f}, {660.0f, 60.0f}),
-          "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
 
     screen->gameObject()->SetActive(false);
     b.gm->pauseScreen = screen->gameObject();

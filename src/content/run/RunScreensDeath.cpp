@@ -230,9 +230,6 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     auto menu = MakeButton("MenuButton", stage->transform(), BOTTOM, {CARD_AT.x + 210.0f, BUTTONS_Y}, {320.0f, 136.0f},
                            Palette::BLUE, "Menu", icons.home, 52.0f);
     menu.button->onClick.AddListener(b.gm, &GameManager::OpenMainMenu);
-    // Between the buttons and the card (the bottom edge is the storage warning's).
-    Label(Box("MenuNote", stage->transform(), BOTTOM, {CARD_AT.x, BUTTONS_Y + 142.0f}, {820.0f, 40.0f}),
-          "Menu coming soon: this starts a new run", 30.0f, Palette::MUTED, TextAlignment::MiddleCenter, false);
 
     // The character's column: his name over the portrait, the double-coins offer at his feet.
     auto* spot = Box("PortraitSpot", stage->transform(), BOTTOM, {PORTRAIT_X, PORTRAIT_FEET}, {10.0f, PORTRAIT_TALL});

@@ -160,10 +160,9 @@ TEST_F(RunScreensTest, PauseScreenButtons) {
     dv::Ref<GameManager> old = gm;
     Tap("PauseMenuButton");
     Step(2);
-    EXPECT_FALSE(old) << "the menu action reloads the run while there is no menu scene";
-    ASSERT_TRUE(GameManager::instance);
-    EXPECT_EQ(dv::Time::timeScale(), 1.0f);
-    EXPECT_TRUE(Shown("TapMessage")) << "a fresh run waits for the first touch";
+    EXPECT_FALSE(old);
+    EXPECT_EQ(dv::SceneManager::GetActiveScene().name, content::MENU_SCENE);
+    EXPECT_EQ(dv::Time::timeScale(), 1.0f) << "the menu does not inherit the paused clock";
 }
 
 TEST_F(RunScreensTest, SaveMeOfferRevivesThroughTheAdAndSkipShowsTheResults) {
@@ -267,8 +266,11 @@ TEST_F(RunScreensTest, ResultsControls) {
         dv::Ref<GameManager> old = GameManager::instance;
         Tap(button);
         Step(2);
-        EXPECT_FALSE(old) << "a new run";
+        EXPECT_FALSE(old);
         ASSERT_TRUE(GameManager::instance);
+        EXPECT_EQ(dv::SceneManager::GetActiveScene().name,
+                  std::string(button) == "MenuButton" ? content::MENU_SCENE : content::RUN_SCENE);
+        if (std::string(button) == "MenuButton") break;
     }
 }
 
