@@ -22,9 +22,9 @@
 // is above it). The focus lives in the top scope; when the top changes it goes to
 //   1. what was focused there before a window covered the scope (coming back from a modal),
 //   2. else defaultSelectable, 3. else the scope's first selectable from the top left.
-// The same choice runs when the focused selectable goes away (hidden, disabled, not
-// interactable) while its scope stays on top. A scope that closes forgets its focus: it opens
-// again on its default.
+// When the focused selectable goes away (hidden, disabled, not interactable) while its scope
+// stays on top, the nearest member takes over (a pressed tab that greys out hands the focus to
+// its neighbour). A scope that closes forgets its focus: it opens again on its default.
 //
 // Members: every selectable below the scope's object (its own included), except those under a
 // nested open scope. Inactive, disabled and non-interactable selectables are skipped, and so are
@@ -61,6 +61,8 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
+#include <cstdint>
+
 namespace dv::ui {
 
 class Button;
@@ -87,11 +89,13 @@ public:
     // What Escape / B do: press backButton, then raise onBack.
     void Back();
 
+    void OnEnable() override { ++openings_; }
     void OnDisable() override;
 
 private:
     friend class internal::FocusTracker;
     Ref<Selectable> remembered_;  // focused when a window covered this scope
+    uint64_t openings_ = 0;       // closed and opened again between two frames is a new opening
 };
 
 // The focus ring's look, in canvas units of the focused selectable's canvas. The ring follows

@@ -54,9 +54,9 @@ void Selectable::RefreshTint() {
     if (!g) return;
     switch (currentState()) {
         case SelectionState::Normal: g->tint = colors.normalColor; break;
-        case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
+        case SelectionState::Highlighted:
+        case SelectionState::Selected: g->tint = colors.highlightedColor; break;
         case SelectionState::Pressed: g->tint = colors.pressedColor; break;
-        case SelectionState::Selected: g->tint = colors.selectedColor; break;
         case SelectionState::Disabled: g->tint = colors.disabledColor; break;
     }
 }

@@ -31,8 +31,6 @@ struct ColorBlock {
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    // Focused by the keys while the focus ring shows.
-    Color selectedColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
@@ -67,6 +65,7 @@ public:
     bool HandlesPress() const override { return true; }
     // Disabled when not interactable; Pressed while the pointer is held on it; Selected while
     // it has the keyboard focus and the ring shows; Highlighted while the pointer is over it.
+    // Selected takes the highlighted colour: the keys' focus looks like the pointer's hover.
     SelectionState currentState() const;
 
     // It could take the keyboard focus now: active, enabled, interactable, navigable.

@@ -108,12 +108,18 @@ TEST_F(UiFocus, HiddenDisabledAndUnnavigableButtonsAreSkipped) {
     PressKey(Key::Right);
     EXPECT_EQ(Focused(), "A");
 
-    // The focused button going away sends the focus to the default, or the first one left.
+    // The focused button going away hands the focus to its nearest neighbour.
     hidden->gameObject()->SetActive(true);
     Step();
     a->gameObject()->SetActive(false);
     Step();
-    EXPECT_EQ(Focused(), "Hidden") << "the default, now shown";
+    EXPECT_EQ(Focused(), "Hidden");
+    PressKey(Key::Right);
+    ASSERT_EQ(Focused(), "E");
+    e->interactable = false;
+    Step();
+    EXPECT_EQ(Focused(), "Hidden") << "the nearest, not the first from the left";
+    e->interactable = true;
     hidden->interactable = false;
     Step();
     EXPECT_EQ(Focused(), "E");
@@ -170,6 +176,12 @@ TEST_F(UiFocus, TheTopMostScreenHasTheKeysAndTheFocusComesBackFromAWindow) {
     screen->gameObject()->SetActive(false);
     Step();
     EXPECT_EQ(Focused(), "(none)");
+    screen->gameObject()->SetActive(true);
+    Step();
+    EXPECT_EQ(Focused(), "First");
+    // Closed and opened again between two frames is a new opening too.
+    PressKey(Key::Down);
+    screen->gameObject()->SetActive(false);
     screen->gameObject()->SetActive(true);
     Step();
     EXPECT_EQ(Focused(), "First");

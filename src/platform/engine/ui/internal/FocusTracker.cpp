@@ -99,10 +99,26 @@ Selectable* FocusTracker::Pick(FocusScope* scope) const {
     return best ? best->selectable : nullptr;
 }
 
+Selectable* FocusTracker::Nearest(const Rect& to) const {
+    const SelectableItem* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const SelectableItem& item : Canvas::Selectables()) {
+        if (item.scope != top_.get() || !item.selectable->CanBeSelected()) continue;
+        const float d = glm::length(item.rect.center() - to.center());
+        if (!best || d < bestDistance) {
+            best = &item;
+            bestDistance = d;
+        }
+    }
+    return best ? best->selectable : nullptr;
+}
+
 void FocusTracker::FollowTop(FocusScope* top) {
-    if (top == top_.get()) return;
+    if (top == top_.get() && (!top || top->openings_ == topOpening_)) return;
+    haveRect_ = false;
+    topOpening_ = top ? top->openings_ : 0;
     // A scope that stays open under the new top keeps its focus for when it comes back.
-    if (FocusScope* old = top_.get(); old && old->isOpen()) old->remembered_ = selected_;
+    if (FocusScope* old = top_.get(); old && old != top && old->isOpen()) old->remembered_ = selected_;
     top_ = top;
     selected_ = Pick(top);
     if (top) top->remembered_ = nullptr;
@@ -208,7 +224,15 @@ bool FocusTracker::Frame() {
     const std::vector<FocusScope*>& scopes = Canvas::OpenScopes();
     FollowTop(scopes.empty() ? nullptr : scopes.back());
     FocusScope* top = top_.get();
-    if (!Member(selected_.get())) selected_ = Pick(top);
+    // The focused one went away (hidden, greyed out) under the same screen: its nearest
+    // neighbour takes over, so the player keeps their place.
+    if (!Member(selected_.get())) {
+        Selectable* near = haveRect_ ? Nearest(lastRect_) : nullptr;
+        selected_ = near ? near : Pick(top);
+    }
+    const SelectableItem* here = Member(selected_.get());
+    haveRect_ = here != nullptr;
+    if (here) lastRect_ = here->rect;
 
     // What the keys are for this frame is settled before any of them acts, so a key that
     // closes a screen is not also the game's.
@@ -237,7 +261,10 @@ bool FocusTracker::Frame() {
                 // A widget that uses the direction itself runs game code: the frame's lists
                 // may be out of date after it, so the frame's remaining keys are dropped.
                 if (Ref<Selectable> s = selected_; s->OnMove(step.direction)) return false;
-                if (Selectable* next = Neighbour(selected_.get(), step.direction)) selected_ = next;
+                if (Selectable* next = Neighbour(selected_.get(), step.direction)) {
+                    selected_ = next;
+                    if (const SelectableItem* item = Member(next)) lastRect_ = item->rect;
+                }
                 break;
             }
             case Action::Submit: {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/ui/FocusScope.h"
+#include "platform/engine/ui/Rect.h"
 #include "platform/engine/ui/Selectable.h"
 
 #include <optional>
@@ -49,10 +50,15 @@ private:
     void ReadGamepad(std::vector<Step>& out, bool& anyInput, double now);
     const SelectableItem* Member(const Selectable* s) const;
     Selectable* Pick(FocusScope* scope) const;
+    Selectable* Nearest(const Rect& to) const;
     Selectable* Neighbour(Selectable* from, MoveDirection d) const;
 
     Ref<Selectable> selected_;
     Ref<FocusScope> top_;
+    uint64_t topOpening_ = 0;
+    // Where the focused selectable was in the last layout, for when it goes away.
+    Rect lastRect_;
+    bool haveRect_ = false;
     bool visible_ = false;
     bool directionsTaken_ = false;
     bool submitTaken_ = false;
