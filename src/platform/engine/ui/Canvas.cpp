@@ -66,7 +66,7 @@ void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool cl
         scope = ownScope;
         out.scopes.push_back(scope);
     }
-    const size_t firstSelectable = out.selectables.size();
+    const size_t drawIndex = out.draw.size();
     bool masked = false;
     for (const auto& c : comps) {
         Component* comp = c.get();
@@ -75,7 +75,7 @@ void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool cl
             auto* s = static_cast<Selectable*>(comp);
             s->RefreshTint();
             if (s->isActiveAndEnabled())
-                out.selectables.push_back({s, place.rect, place.scale, clip, clipped, scope, 0});
+                out.selectables.push_back({s, place.rect, place.scale, clip, clipped, scope, drawIndex});
         } else if (roles & ROLE_GRAPHIC) {
             if (comp->isActiveAndEnabled())
                 out.draw.push_back({static_cast<Graphic*>(comp), place.rect, clip, clipped, place.scale, order});
@@ -87,9 +87,7 @@ void Walk(const Transform* t, RectTransform::Placement place, Rect clip, bool cl
         clip = clipped ? clip.Intersect(place.rect) : place.rect;
         clipped = true;
     }
-    const size_t lastSelectable = out.selectables.size();
     for (const Transform* child : t->children()) Walk(child, place, clip, clipped, order, false, scope, out);
-    for (size_t i = firstSelectable; i < lastSelectable; ++i) out.selectables[i].drawEnd = out.draw.size();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct SelectableItem {
     Rect clip;                  // meaningful when clipped: RectMask rectangles above it
     bool clipped = false;
     FocusScope* scope = nullptr;  // the innermost open scope on its object or above it, or null
-    size_t drawEnd = 0;           // the draw list's index just past its graphics and its children's
+    size_t drawIndex = 0;         // the draw list's index of its first graphic (or its children's)
 };
 
 class Canvas : public Component {

@@ -100,7 +100,7 @@ long FocusRingDrawer::Prepare(double now, float screenHeight) {
         const ui::Rect c = item->clip.FlippedY(screenHeight);
         clip_ = {c.x, c.y, c.width, c.height};
     }
-    return static_cast<long>(item->drawEnd);
+    return static_cast<long>(item->drawIndex);
 }
 
 void FocusRingDrawer::Draw(Canvas& canvas, double now) {

@@ -3,8 +3,9 @@
 // focusVisible()) as a rounded ring around the focused selectable, in the look of
 // ui::focusRing(): a ring with a dark rim for contrast on light and dark screens, a soft glow
 // that breathes, and a short glide when the focus moves. The UI drawer calls it at the place in
-// the draw order just after the focused selectable and its children, so windows above it still
-// cover it. Its two textures are drawn once per size and kept.
+// the draw order just before the focused selectable: it lies on what is behind the button, the
+// button's own badges lie on it, and windows drawn later cover it. Its two textures are drawn
+// once per size and kept.
 
 #include "platform/engine/Math.h"
 #include "platform/render/PixelRect.h"
@@ -26,7 +27,7 @@ public:
     FocusRingDrawer();
     ~FocusRingDrawer();
 
-    // The draw-list index after which the ring goes this frame, or -1 for no ring. Also notes
+    // The draw-list index before which the ring goes this frame, or -1 for no ring. Also notes
     // where the ring is headed.
     long Prepare(double now, float screenHeight);
     void Draw(Canvas& canvas, double now);

@@ -183,7 +183,7 @@ void UiDrawer::Draw(Canvas& canvas, int /*width*/, int height) {
         if (field->isFocused() && field->caretVisible()) caretFields_.push_back(field);
     const std::vector<ui::DrawItem>& list = ui::Canvas::BuildDrawList();
     const double now = Engine::Current().unscaledTime();
-    // The ring goes over the focused selectable and its children, under whatever comes later.
+    // The ring goes just before the focused selectable: behind it, under whatever comes later.
     const long ringAt = focusRing_.Prepare(now, screenHeight);
     for (size_t i = 0; i < list.size(); ++i) {
         const ui::DrawItem& item = list[i];
