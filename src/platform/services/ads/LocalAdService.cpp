@@ -7,6 +7,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
@@ -118,6 +119,10 @@ void LocalAdService::Show(const std::string& placementId) {
     player->closeLabel->color = {0.1f, 0.1f, 0.1f, 1.0f};
     player->RefreshLabels();
     player_ = player;
+    // Keys and pads: the close button has the focus, and Escape / B close too.
+    auto* keys = root->AddComponent<ui::FocusScope>();
+    keys->defaultSelectable = player->closeButton.get();
+    keys->backButton = player->closeButton.get();
 
     listeners_.Post([placementId](AdListener& l) { l.OnAdStarted(placementId); });
 }

@@ -2,7 +2,8 @@
 // LocalAdService: the offline advertising service. Show() opens a full-screen house ad over
 // the game: the game's own art, a line of text, a countdown (rewarded 5 s, interstitial 3 s)
 // and a close button. Closing before the countdown ends is a skip, after it a finish; the
-// button's label says which. The player runs on real time, so it counts down whatever the
+// button's label says which. It is a focus scope: Enter / A press the close button, Escape / B
+// close as well. The player runs on real time, so it counts down whatever the
 // game's time scale is, and pauses nothing by itself. Notifications are queued and handed to
 // the listeners at the start of the next frame, as a real service reports them.
 //
