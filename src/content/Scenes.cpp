@@ -3,6 +3,7 @@
 #include "content/menu/MenuScene.h"
 #include "content/models/FigureModels.h"
 #include "content/run/RunScene.h"
+#include "content/ui/UiKit.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -26,6 +27,7 @@ void NoTutorialOnAForgetfulStore() {
 }  // namespace
 
 void RegisterScenes() {
+    ui::UseGameFocusRing();
     dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, [] {
         NoTutorialOnAForgetfulStore();
         BuildRunScene(RunContentSettings{});

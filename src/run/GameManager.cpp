@@ -153,13 +153,7 @@ void GameManager::Update() {
 
     SaveCharacterBar();
 
-    if (!gameStarted && dv::Input::GetPrimaryHeld()) {
-        canMove = true;
-        _canMove = true;
-        gameStarted = true;
-        SetActive(tapMessage, false);
-        Invoke(&GameManager::StartHazzard, START_HAZARD_DELAY);
-    }
+    if (!gameStarted && dv::Input::GetPrimaryHeld()) StartRun();
 
     if (canMove) {
         const float v = worldSpeed;
@@ -202,6 +196,15 @@ void GameManager::Update() {
 
 void GameManager::StartHazzard() {
     if (HazardGeneration::instance) HazardGeneration::instance->RealSpwan();
+}
+
+void GameManager::StartRun() {
+    if (gameStarted || !isOnGamplay) return;
+    canMove = true;
+    _canMove = true;
+    gameStarted = true;
+    SetActive(tapMessage, false);
+    Invoke(&GameManager::StartHazzard, START_HAZARD_DELAY);
 }
 
 void GameManager::PauseGame() {

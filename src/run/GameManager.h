@@ -128,6 +128,9 @@ public:
     dv::StatsData CurrentStats() const override;
 
     // The run.
+    // The first touch: the world starts moving. Also the start prompt's button, for keys and
+    // pads; once started it does nothing.
+    void StartRun();
     void StartHazzard();
     void LoadStats();
     void SaveStats();

@@ -36,5 +36,7 @@ void BuildHorde(RunSceneBuild& b);
 void BuildCameraAndLight(RunSceneBuild& b);
 void BuildAudio(RunSceneBuild& b);
 void BuildScreens(RunSceneBuild& b);
+// The screens' keyboard and gamepad focus: a default button and a back action for each.
+void AddScreenFocus(RunSceneBuild& b);
 
 }  // namespace content

@@ -265,6 +265,7 @@ void BuildScreens(RunSceneBuild& b) {
     AddStorageWarning();
 
     for (dv::ui::Canvas* c : {hud, death, pause}) AddClicks(*c, ui);
+    AddScreenFocus(b);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -66,6 +67,16 @@ dv::ui::Text* Label(dv::ui::RectTransform* box, const std::string& text, float f
     if (bold) label->font = BOLD_FONT;
     label->pictureSet = Icons::Get().inlinePictures;
     return label;
+}
+
+void UseGameFocusRing() {
+    dv::ui::FocusRing& ring = dv::ui::focusRing();
+    ring.color = Palette::GOLD;
+    ring.thickness = 7.0f;
+    ring.gap = 11.0f;
+    ring.cornerRadius = 24.0f;  // the button picture's corner
+    ring.glow = 14.0f;
+    ring.pulse = 0.45f;
 }
 
 dv::Color Shade(dv::Color c, float factor) {

@@ -85,6 +85,10 @@ ButtonParts MakeButton(const std::string& name, dv::Transform* parent, dv::Vecto
                        dv::Vector2 size, dv::Color color, const std::string& text,
                        std::shared_ptr<dv::Sprite> icon = nullptr, float fontSize = 52.0f);
 
+// The keyboard focus ring in the game's look (gold, rounded like the buttons), for every screen;
+// set once, when the scenes are registered.
+void UseGameFocusRing();
+
 // The colour scaled towards black (factor < 1) or white (factor > 1), alpha kept.
 dv::Color Shade(dv::Color c, float factor);
 
