@@ -127,9 +127,12 @@ struct Window::Impl {
     bool controllersStarted = false;
     bool quit = false;
     bool vsync = false;
+    bool offscreen = false;
+    GLsync lastFrame = nullptr;  // offscreen: the fence of the frame shown last
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
     ~Impl() {
+        if (lastFrame) glDeleteSync(lastFrame);
         for (auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -208,6 +211,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         SDL_SetWindowIcon(impl->window, surface);
         SDL_FreeSurface(surface);
     }
+    impl->offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
     window->SetVsync(settings.vsync);
     return window;
@@ -342,7 +346,20 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
     }
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::SwapBuffers() {
+    Impl& w = *impl_;
+    SDL_GL_SwapWindow(w.window);
+    if (!w.offscreen) return;
+    // No display throttles the offscreen driver: the driver would queue frames (and their
+    // memory) without bound. One frame may be in flight while the next is built, as with a
+    // window; the one before it must have finished.
+    if (w.lastFrame) {
+        glClientWaitSync(w.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
+        glDeleteSync(w.lastFrame);
+    }
+    w.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 
 void Window::SetFullscreen(bool fullscreen) {

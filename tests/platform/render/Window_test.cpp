@@ -3,6 +3,7 @@
 #include "platform/render/WindowIcon.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -133,6 +134,30 @@ TEST_F(WindowTest, F11TogglesFullscreen) {
     std::vector<WindowEvent> drained;
     window->PollEvents(drained);
     EXPECT_EQ(window->drawableSize(), (PixelSize{RenderTestContext::WIDTH, RenderTestContext::HEIGHT}));
+}
+
+TEST_F(WindowTest, OffscreenSwapKeepsAtMostOneFrameInFlight) {
+    // Nothing throttles the offscreen driver: unless the swap waits, frames queue up in the
+    // driver (with their memory) as fast as the CPU can make them.
+    Renderer& renderer = *RenderTestContext::Get().renderer;
+    GLsync previous = nullptr;
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer.BeginFrame(RenderTestContext::WIDTH, RenderTestContext::HEIGHT, CameraView{});
+        // Enough blended fill that the rasteriser is still busy when the CPU is done.
+        for (int layer = 0; layer < 300; ++layer)
+            renderer.Ui().FillRect({0, 0, RenderTestContext::WIDTH, RenderTestContext::HEIGHT}, {1, 1, 1, 0.01f});
+        renderer.EndFrame();
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        window->SwapBuffers();
+        if (previous) {
+            const GLenum state = glClientWaitSync(previous, 0, 0);
+            EXPECT_TRUE(state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED)
+                << "frame " << frame - 1 << " still queued after frame " << frame << " was shown";
+            glDeleteSync(previous);
+        }
+        previous = drawn;
+    }
+    glDeleteSync(previous);
 }
 
 TEST(WindowIconTest, IsARoundedOpaqueSquare) {
