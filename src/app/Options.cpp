@@ -60,6 +60,8 @@ std::string HelpText() {
            "  --fullscreen       start in fullscreen\n"
            "  --autoplay         a bot plays (in the window too); it restarts after each death\n"
            "  --no-restart       the bot leaves the results on screen after a death\n"
+           "  --keep-alive       the bot's runner never dies (no hazard hurts him, the fear bar\n"
+           "                     is topped up): one unbroken life, for soaks of a long life\n"
            "  --headless         no window and no sound; needs --autoplay. Frames of 1/60 s run as\n"
            "                     fast as possible and one summary line is printed at the end\n"
            "  --seconds N        stop after N seconds (headless: of game time, default 60;\n"
@@ -113,6 +115,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         } else if (a == "--no-restart") {
             o.restart = false;
+        } else if (a == "--keep-alive") {
+            o.keepAlive = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--fps-log") {
@@ -165,6 +169,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.help) return o;
     if (o.headless && !o.autoplay) {
         error = "--headless needs --autoplay: without a window nobody else can play";
+        return std::nullopt;
+    }
+    if (o.keepAlive && !o.autoplay && o.screenshot.empty()) {
+        error = "--keep-alive needs --autoplay: it is the bot that keeps the runner alive";
         return std::nullopt;
     }
     if (o.headless && !o.screenshot.empty()) {

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;          // no window, no sound, fixed 1/60 s frames as fast as possible
     bool autoplay = false;          // the bot plays
     bool restart = true;            // the bot restarts after a death (off: the results stay up)
+    bool keepAlive = false;         // the bot's runner never dies: one life for the whole run
     std::optional<double> seconds;  // how long to play (headless: game seconds; window: wall seconds)
     std::optional<int64_t> frames;  // how many frames to run (the screenshot's default: 300)
     uint32_t seed = 0;              // 0: from the clock

@@ -113,6 +113,7 @@ autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, const app::Options& o, boo
     if (!autoplay) return nullptr;
     auto* bot = holder->AddComponent<autoplay::AutoplayBot>();
     bot->restartAfterDeath = o.restart;
+    bot->keepAlive = o.keepAlive;
     return bot;
 }
 

@@ -97,8 +97,17 @@ void AutoplayBot::Update() {
         return;
     }
     if (AnswerLesson()) return;
+    if (keepAlive && !gm->isTutorial) KeepAlive(*runner);
     // In the tutorial the runner moves only by the lessons' answers.
     if (gm->canMove && !gm->isTutorial) Steer(*gm, *runner);
+}
+
+void AutoplayBot::KeepAlive(PlayerController& runner) {
+    // Longer than any frame, so the invincibility never lapses between two of the bot's turns.
+    runner.invincibleTimer = std::max(runner.invincibleTimer, 1.0f);
+    FearSystem* fs = FearSystem::instance.get();
+    dv::ui::Slider* bar = fs ? fs->fearBar.get() : nullptr;
+    if (bar && bar->value() <= FearSystem::LOW_HEALTH) fs->SetFullBar();
 }
 
 bool AutoplayBot::AnswerLesson() {

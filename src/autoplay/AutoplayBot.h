@@ -63,6 +63,10 @@ public:
     bool restartAfterDeath = true;
     // Seconds of unscaled time a tutorial lesson shows before the bot answers it.
     float lessonReadDelay = 0.5f;
+    // On: the life never ends. The runner stays invincible to hazards (as after a revive) and
+    // the fear bar is topped up before the horde can catch him, so one life can run for as
+    // long as a soak lasts (what a look at the cost of a long life needs).
+    bool keepAlive = false;
 
     void Update() override;
 
@@ -74,6 +78,7 @@ public:
 private:
     void Steer(GameManager& gm, PlayerController& runner);
     void HandleResults(GameManager& gm);
+    void KeepAlive(PlayerController& runner);
     void Press(Move move);
     // True while a tutorial lesson waits (the bot answers it and does nothing else).
     bool AnswerLesson();

@@ -93,6 +93,7 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         {{"--data-dir", ""}, "--data-dir needs a folder"},
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless"}, "--headless needs --autoplay"},
+        {{"--keep-alive"}, "--keep-alive needs --autoplay"},
         {{"--headless", "--autoplay", "--screenshot", "x.png"}, "leave out --headless"},
         {{"--seed=4294967296"}, "--seed wants"},
         {{"--data-dir="}, "--data-dir needs a folder"},
@@ -154,7 +155,7 @@ TEST(AppOptions, HelpListsEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames", "--fullscreen",
-          "--fps-log", "--timings", "--no-restart", "--no-vsync", "--help"})
+          "--fps-log", "--timings", "--no-restart", "--keep-alive", "--no-vsync", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 
@@ -181,6 +182,21 @@ TEST(AppHeadless, TwoMinutesOfAutoplayRunFarWithoutErrors) {
     EXPECT_GE(restarts, deaths - 1) << m[0];
     EXPECT_LE(restarts, deaths);
     EXPECT_EQ(std::stoi(m[13]), 0) << "restarts needed no press from code: " << m[0];
+}
+
+TEST(AppHeadless, KeepAlivePlaysOneUnbrokenLife) {
+    dv::test::TempDir dir;
+    // Seed 1's first life ends within half a minute without the switch.
+    const Result r = RunGame(
+        {"--headless", "--autoplay", "--keep-alive", "--seconds", "150", "--seed", "1", "--data-dir", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(r.output, m, std::regex(R"(distance ([0-9.]+) m .* deaths (\d+), .* restarts (\d+))")))
+        << r.output;
+    EXPECT_EQ(m[2], "0") << m[0];
+    EXPECT_EQ(m[3], "0") << m[0];
+    EXPECT_GT(std::stod(m[1]), 2000.0) << "the run keeps moving: " << m[0];
 }
 
 TEST(AppHeadless, SameSeedPlaysTheSameRun) {
