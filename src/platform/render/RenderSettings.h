@@ -8,6 +8,9 @@
 
 #include "platform/engine/Math.h"
 
+#include <array>
+#include <cstdint>
+
 namespace dv {
 
 struct RenderSettings {
@@ -24,12 +27,26 @@ struct RenderSettings {
     float trimming = 0.0f;
 };
 
+// The passes of a frame, in the order they draw.
+enum class RenderPass : uint8_t { Clear, Opaque, Transparent, Particles, Canvas, COUNT };
+const char* RenderPassName(RenderPass pass);
+// What one pass of a frame cost: its time (see Renderer::SetPassTiming), the samples it wrote
+// past the depth test and the fragments it shaded (overdraw included).
+struct PassCost {
+    float ms = 0.0f;
+    uint64_t samples = 0;
+    uint64_t shaded = 0;
+};
+using PassCosts = std::array<PassCost, static_cast<size_t>(RenderPass::COUNT)>;
+
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
     int triangles = 0;
     int particles = 0;
     int uiQuads = 0;
+    // With pass timing on (Renderer::SetPassTiming), by RenderPass; zeros otherwise.
+    PassCosts passes{};
 };
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 #include "platform/render/internal/CanvasPass.h"
 #include "platform/render/internal/MeshPass.h"
 #include "platform/render/internal/ParticlePass.h"
+#include "platform/render/internal/PassTimer.h"
 
 #include <epoxy/gl.h>
 
@@ -22,7 +23,20 @@ struct Renderer::Impl {
     ParticlePass particles;
     CanvasPass canvasPass;
     Canvas canvas;
+    PassTimer timer;
 };
+
+const char* RenderPassName(RenderPass pass) {
+    switch (pass) {
+        case RenderPass::Clear: return "clear";
+        case RenderPass::Opaque: return "opaque";
+        case RenderPass::Transparent: return "transparent";
+        case RenderPass::Particles: return "particles";
+        case RenderPass::Canvas: return "canvas";
+        case RenderPass::COUNT: break;
+    }
+    return "?";
+}
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
@@ -84,19 +98,30 @@ void Renderer::EndFrame() {
     frame.bendStrength = CurvedWorld::Strength(r.settings.curvature, r.settings.trimming);
     frame.settings = r.settings;
 
+    r.timer.BeginFrame();
+    r.timer.Begin(RenderPass::Clear);
     glViewport(0, 0, r.width, r.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const Color& c = r.settings.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    r.meshes.Draw(frame, r.stats);
+    r.meshes.Prepare();
+    r.timer.Begin(RenderPass::Opaque);
+    r.meshes.DrawOpaque(frame, r.stats);
+    r.timer.Begin(RenderPass::Transparent);
+    r.meshes.DrawTransparent(frame, r.stats);
+    r.timer.Begin(RenderPass::Particles);
     r.particles.Draw(frame, r.stats);
+    r.timer.Begin(RenderPass::Canvas);
     r.canvasPass.Draw(r.canvas, frame, r.stats);
+    r.timer.End();
+    r.stats.passes = r.timer.frame();
     r.lastStats = r.stats;
 }
 
 const RenderStats& Renderer::LastFrameStats() const { return impl_->lastStats; }
+void Renderer::SetPassTiming(bool on) { impl_->timer.SetEnabled(on); }
 int Renderer::viewportWidth() const { return impl_->width; }
 int Renderer::viewportHeight() const { return impl_->height; }
 

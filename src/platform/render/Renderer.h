@@ -61,6 +61,9 @@ public:
     void EndFrame();
 
     const RenderStats& LastFrameStats() const;
+    // Measures every pass (RenderStats::passes): a finish around each pass, so timed frames
+    // run slower than untimed ones. Off by default; for benchmarks and profiling.
+    void SetPassTiming(bool on);
     int viewportWidth() const;
     int viewportHeight() const;
 

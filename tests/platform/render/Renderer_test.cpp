@@ -117,6 +117,30 @@ TEST_F(RendererTest, GroupsInstancesOfAMeshIntoOneDrawCall) {
     EXPECT_EQ(stats.triangles, 100 * (12 + 80 + 8));
 }
 
+TEST_F(RendererTest, PassTimingCountsThePixelsEachPassWrote) {
+    r().SetPassTiming(true);
+    gl->BeginFrame({.position = {0, 0, -4}});
+    r().DrawMesh(box, At({0, 0, 0}));
+    r().Ui().FillRect({0, 0, 40, 30}, {1, 0, 0, 1});  // in a corner the box does not reach
+    Bitmap frame = gl->EndFrame();
+    const RenderStats stats = r().LastFrameStats();
+    r().SetPassTiming(false);
+    auto pass = [&](RenderPass p) { return stats.passes[static_cast<size_t>(p)]; };
+    const int boxPixels = FindPixels(frame, [](Rgba8 p) { return p.g > 0; }).count;
+    ASSERT_GT(boxPixels, 500);
+    EXPECT_EQ(pass(RenderPass::Opaque).samples, uint64_t(boxPixels));
+    EXPECT_EQ(pass(RenderPass::Canvas).samples, 40u * 30u);
+    EXPECT_EQ(pass(RenderPass::Transparent).samples, 0u);
+    EXPECT_EQ(pass(RenderPass::Particles).samples, 0u);
+    EXPECT_GE(pass(RenderPass::Opaque).shaded, pass(RenderPass::Opaque).samples);
+    for (const PassCost& p : stats.passes) EXPECT_GE(p.ms, 0.0f);
+    EXPECT_GT(pass(RenderPass::Opaque).ms, 0.0f);
+    // Off again: nothing is measured.
+    gl->BeginFrame({.position = {0, 0, -4}});
+    gl->EndFrame();
+    EXPECT_EQ(r().LastFrameStats().passes[static_cast<size_t>(RenderPass::Opaque)].samples, 0u);
+}
+
 TEST_F(RendererTest, RemovedMeshesAreSkippedAndIdsReused) {
     MeshId temporary = r().AddMesh(MeshBuilder::Box({1, 1, 1}));
     r().RemoveMesh(temporary);

@@ -139,7 +139,7 @@ void MeshPass::DrawRuns(const std::vector<Submission>& list, size_t firstInstanc
     }
 }
 
-void MeshPass::Draw(const FrameConstants& frame, RenderStats& stats) {
+void MeshPass::Prepare() {
     if (opaque_.empty() && transparent_.empty()) return;
     // Grouping by mesh makes the instanced runs; the stable sort keeps submission order
     // within a mesh so frames are reproducible.
@@ -160,7 +160,10 @@ void MeshPass::Draw(const FrameConstants& frame, RenderStats& stats) {
     // Orphaning the buffer lets the driver keep last frame's copy while this one is filled.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
 
+void MeshPass::DrawOpaque(const FrameConstants& frame, RenderStats& stats) {
+    if (opaque_.empty()) return;
     program_.Use();
     ApplyFrameConstants(program_, frame);
     glEnable(GL_DEPTH_TEST);
@@ -173,14 +176,24 @@ void MeshPass::Draw(const FrameConstants& frame, RenderStats& stats) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawRuns(opaque_, 0, stats);
-    if (!transparent_.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawRuns(transparent_, opaque_.size(), stats);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    glBindVertexArray(0);
+}
+
+void MeshPass::DrawTransparent(const FrameConstants& frame, RenderStats& stats) {
+    if (transparent_.empty()) return;
+    program_.Use();
+    ApplyFrameConstants(program_, frame);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRuns(transparent_, opaque_.size(), stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

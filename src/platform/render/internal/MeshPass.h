@@ -28,7 +28,10 @@ public:
 
     void Begin();
     void Submit(uint32_t id, const Matrix4& model, Color tint, const Vector3& cameraPosition);
-    void Draw(const FrameConstants& frame, RenderStats& stats);
+    // Sorts the frame's submissions and uploads their instance data; then the two passes.
+    void Prepare();
+    void DrawOpaque(const FrameConstants& frame, RenderStats& stats);
+    void DrawTransparent(const FrameConstants& frame, RenderStats& stats);
 
 private:
     struct GpuMesh {
