@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "track/moveCloud.h"
 
 void GenerateClouds::StartCreateCloud(int t) {
@@ -18,7 +19,7 @@ dv::Routine GenerateClouds::CreateCloud(int t) {
         dv::Transform* ct = cloud->transform();
         ct->SetParent(transform(), true);
         ct->SetLocalScale({1.0f, 1.0f, 1.0f});
-        ct->SetLocalPosition({-400.0f, dv::Random::Range(-70.0f, 275.0f), 0.0f});
+        dv::ui::RectTransform::Of(cloud)->anchoredPosition = {-400.0f, dv::Random::Range(-70.0f, 275.0f)};
         if (auto* mover = cloud->GetComponent<moveCloud>()) mover->speed = dv::Random::Range(0.01f, 0.1f);
     }
     StartCreateCloud(dv::Random::Range(0, 5));

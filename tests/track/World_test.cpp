@@ -2,6 +2,7 @@
 // intervals, clouds, lifetimes and the near-runner switch.
 #include "TrackWorld.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "track/DestroyOverTime.h"
 #include "track/EnableNearPlayer.h"
 #include "track/GenerateClouds.h"
@@ -235,8 +236,8 @@ TEST_F(WorldTest, CloudsComeInWholeSecondsAndDriftOut) {
         EXPECT_EQ(cloud->transform()->parent(), sky->transform());
         EXPECT_EQ(cloud->transform()->localScale(), Vector3(1, 1, 1));
         EXPECT_TRUE(cloud->speed >= 0.01f && cloud->speed <= 0.1f);
-        EXPECT_LT(cloud->transform()->localPosition().x, 600.0f);
-        EXPECT_EQ(cloud->transform()->localPosition().z, 0.0f);
+        const ui::RectTransform* rt = ui::RectTransform::Of(cloud->gameObject());
+        EXPECT_LT(rt->anchoredPosition.x, 600.0f);
     }
 }
 
@@ -244,11 +245,15 @@ TEST_F(WorldTest, CloudLeavesAfterAboutLnSixOverItsSpeed) {
     for (float speed : {0.1f, 0.05f}) {
         StartEngine();
         auto* cloud = GameObject::Create("Cloud");
-        cloud->transform()->SetLocalPosition({-400, 100, 0});
+        ui::RectTransform::Of(cloud)->anchoredPosition = {-400, 100};
         cloud->AddComponent<moveCloud>()->speed = speed;
         Ref<GameObject> ref = cloud;
+        const float startX = ui::RectTransform::Of(cloud)->WorldRect().x;
         int frames = 0;
         while (ref && frames < 60 * 400) {
+            if (frames == 60) {
+                EXPECT_GT(ui::RectTransform::Of(cloud)->WorldRect().x, startX + 1.0f) << "drawn further right";
+            }
             Step();
             ++frames;
         }

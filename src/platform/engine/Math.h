@@ -35,6 +35,7 @@ inline int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); 
 
 // Blends a towards b by f, with f clamped to 0 ... 1.
 inline float Lerp(float a, float b, float f) { return a + (b - a) * Clamp01(f); }
+inline Vector2 Lerp(const Vector2& a, const Vector2& b, float f) { return a + (b - a) * Clamp01(f); }
 inline Vector3 Lerp(const Vector3& a, const Vector3& b, float f) { return a + (b - a) * Clamp01(f); }
 
 // Changes current by at most maxDelta towards target, never past it.
