@@ -120,7 +120,8 @@ PrefStore::Failure PrefStore::FailureOf(sqlite3* db, int rc) const {
     if (primary == SQLITE_READONLY || (db && sqlite3_db_readonly(db, "main") == 1))
         systemErrno = ::access(path_.c_str(), W_OK) != 0 && errno != ENOENT ? errno : EACCES;
     if (systemErrno == 0 && primary == SQLITE_FULL) systemErrno = ENOSPC;
-    const std::string sqliteSays = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // A verdict of our own (a read-only connection) has no message of SQLite's behind it.
+    const std::string sqliteSays = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     Failure f;
     if (systemErrno != 0) {
         f.detail = sqliteSays + ": " + std::strerror(systemErrno);
@@ -134,10 +135,11 @@ PrefStore::Failure PrefStore::FailureOf(sqlite3* db, int rc) const {
 
 PrefStore::Opened PrefStore::OpenFile(Failure& outFailure) {
     auto fail = [&](int rc) {
-        outFailure = FailureOf(db_, rc);
-        const Opened verdict = IsDamage(rc) ? Opened::DAMAGED : Opened::FAILED;
+        const bool damaged = IsDamage(rc);
+        // The bytes are what is wrong with a damaged file; how the disk is mounted is beside it.
+        outFailure = damaged ? Failure{sqlite3_errmsg(db_), "the settings file is damaged"} : FailureOf(db_, rc);
         Close();
-        return verdict;
+        return damaged ? Opened::DAMAGED : Opened::FAILED;
     };
     // Owner-only from creation: the store holds sign-in memory.
     const mode_t old = umask(077);
