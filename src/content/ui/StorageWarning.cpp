@@ -17,6 +17,7 @@ namespace content::ui {
 namespace {
 // The engine whose trouble has been shown: once per start of the game, not once per scene.
 uint64_t g_shownForEngine = 0;
+constexpr float ONE_LINE = 80.0f, TWO_LINES = 124.0f, TEXT_INSET = 8.0f;
 }  // namespace
 
 void StorageWarning::Update() {
@@ -37,14 +38,20 @@ void StorageWarning::Update() {
     }
     if (const dv::ui::RectTransform* whole = area.get())
         box->sizeDelta.x = std::min(maxWidth, whole->rect().width - 2.0f * margin);
+    // A narrow screen wraps the line: the card grows a second line rather than clip it (an
+    // average glyph of the bold face is a little over half the font size wide).
+    if (const dv::ui::Text* text = label.get()) {
+        const float lineWidth = 0.58f * text->fontSize * static_cast<float>(text->text().size());
+        box->sizeDelta.y = lineWidth > box->sizeDelta.x - 2.0f * TEXT_INSET ? TWO_LINES : ONE_LINE;
+    }
 }
 
 StorageWarning* AddStorageWarning(int sortingOrder) {
     dv::ui::Canvas* canvas = MakeCanvas("Storage warning", sortingOrder);
     auto* area = FillBox("StorageWarning", canvas->transform());
-    auto* card = Box("Card", area->transform(), {0.5f, 0.0f}, {0.0f, 20.0f}, {960.0f, 80.0f});
+    auto* card = Box("Card", area->transform(), {0.5f, 0.0f}, {0.0f, 20.0f}, {960.0f, ONE_LINE});
     Picture(card, Icons::Get().pill, Shade(Palette::RED, 0.75f), true);
-    dv::ui::Text* text = Label(FillBox("Text", card->transform(), 8.0f), "", 34.0f, Palette::WHITE,
+    dv::ui::Text* text = Label(FillBox("Text", card->transform(), TEXT_INSET), "", 34.0f, Palette::WHITE,
                                dv::ui::TextAlignment::MiddleCenter, true);
     card->gameObject()->SetActive(false);
     auto* warning = area->gameObject()->AddComponent<StorageWarning>();
