@@ -4,6 +4,7 @@
 #include "app/PauseKeys.h"
 #include "content/Scenes.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -62,6 +63,24 @@ TEST_F(PauseKeysTest, EscapeAndPToggleAMovingRun) {
     EXPECT_TRUE(gm->canMove);
     Step(10);
     EXPECT_GT(gm->distanceCovered, distance);
+}
+
+// On the pause screen Escape is its back key: it resumes once, and the same press does not
+// pause again through these keys. The pad's Start pauses and resumes.
+TEST_F(PauseKeysTest, EscapeOnThePauseScreenResumesOnceAndStartToggles) {
+    Start();
+    Press(dv::Key::Escape);
+    ASSERT_TRUE(Paused());
+    Press(dv::Key::Escape);
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(gm->canMove);
+    for (bool paused : {true, false}) {
+        dv::Input::FeedGamepadButton(dv::GamepadButton::Start, true);
+        Step();
+        dv::Input::FeedGamepadButton(dv::GamepadButton::Start, false);
+        Step();
+        EXPECT_EQ(Paused(), paused);
+    }
 }
 
 TEST_F(PauseKeysTest, KeysDoNothingBeforeTheStartOrAfterADeath) {
