@@ -19,7 +19,7 @@ Serve:
     --listen ADDR:PORT       default 127.0.0.1:8080; port 0 takes any free port
     --tls-cert FILE          PEM certificate; with --tls-key serves HTTPS (needed off loopback)
     --tls-key FILE           PEM private key
-    --threads N              connections served at once (default 8)
+    --threads N              connections served at once (default 32)
     --sqlite-full-sync       fsync every commit (survives a power cut, not only a crash)
     --sign-in-limit N        sign-ins per minute from one address (default 30; 0 turns it off)
     --argon2-memory-mib N    password hashing memory (default and minimum 19)

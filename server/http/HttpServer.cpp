@@ -47,7 +47,7 @@ HttpServer::HttpServer(Api& api, HttpSettings settings) : api_(api), settings_(s
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     server_->set_payload_max_length(api_.service().config.limits.maxBodyBytes);
     server_->set_keep_alive_max_count(100000);
-    server_->set_keep_alive_timeout(5);
+    server_->set_keep_alive_timeout(settings_.keepAliveSeconds);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     server_->set_tcp_nodelay(true);

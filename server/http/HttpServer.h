@@ -24,7 +24,10 @@ struct HttpSettings {
     int port = 0;  // 0: any free port
     std::string tlsCertFile;
     std::string tlsKeyFile;
-    int threads = 8;  // each serves one connection at a time
+    // Each serves one connection at a time, and an idle kept-alive connection holds its thread
+    // for keepAliveSeconds: enough threads for the clients connected at once.
+    int threads = 32;
+    int keepAliveSeconds = 2;
     bool accessLog = false;
 };
 
