@@ -14,9 +14,10 @@ struct State {
     std::atomic<bool> quiet{false};
 };
 
+// Never destroyed: servers may still log while the process's statics are torn down.
 State& GetState() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 const char* LevelName(LogLevel level) {
