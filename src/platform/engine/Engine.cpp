@@ -72,6 +72,7 @@ void Engine::ReportStorageProblem(std::string reason) {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::Frame(double realDeltaTime) {
+    inFrame_ = true;
     ++frameCount_;
     for (auto& hook : frameStartHooks_) hook();
     Input::BeginFrame();
@@ -109,6 +110,7 @@ void Engine::Frame(double realDeltaTime) {
     scheduler_->RunEndOfFrame(frameCount_);
     FlushDestroyed();
     scenes_->EndOfFrame();
+    inFrame_ = false;
 }
 
 void Engine::RunUpdateList(std::vector<Component*>& list, void (Component::*hook)()) {

@@ -98,6 +98,8 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
     float fixedDeltaTime() const { return config_.fixedDeltaTime; }
     uint64_t frameCount() const { return frameCount_; }
+    // Frame() is running (its hooks, routines and end-of-frame work).
+    bool inFrame() const { return inFrame_; }
     bool inFixedStep() const { return inFixedStep_; }
 
     Scheduler& scheduler() { return *scheduler_; }
@@ -168,6 +170,7 @@ private:
     float timeScale_ = 1.0f;
     uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
+    bool inFrame_ = false;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };

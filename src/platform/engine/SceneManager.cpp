@@ -53,6 +53,20 @@ void SceneManagerState::Switch(const SceneInfo& scene) {
     engine.EndBatch();
 }
 
+bool SceneManagerState::PrepareAndSwitch(const SceneInfo& info) {
+    // Copied: a step or the builder may register scenes, which moves the list.
+    const SceneInfo scene = info;
+    for (const SceneLoadStep& step : scene.steps) {
+        const std::string error = RunStep(step);
+        if (error.empty()) continue;
+        Log::Error("scene '{}' not loaded: {}", scene.name, error);
+        return false;
+    }
+    AbandonBackground(fmt::format("'{}' was loaded instead", scene.name));
+    Switch(scene);
+    return true;
+}
+
 void SceneManagerState::AbandonBackground(const std::string& reason) {
     if (background.index < 0) return;
     Fail(*background.state, reason);
@@ -65,16 +79,7 @@ void SceneManagerState::EndOfFrame() {
         pendingIndex = -1;
         const SceneInfo* s = FindByIndex(index);
         if (!s) return;
-        // Copied: a step or the builder may register scenes, which moves the list.
-        const SceneInfo scene = *s;
-        for (const SceneLoadStep& step : scene.steps) {
-            const std::string error = RunStep(step);
-            if (error.empty()) continue;
-            Log::Error("scene '{}' not loaded: {}", scene.name, error);
-            return;
-        }
-        AbandonBackground(fmt::format("'{}' was loaded instead", scene.name));
-        Switch(scene);
+        PrepareAndSwitch(*s);
         return;
     }
     if (background.index < 0) return;
@@ -138,6 +143,22 @@ void SceneManager::LoadScene(int buildIndex) {
         return;
     }
     st.pendingIndex = buildIndex;
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+    Engine& engine = Engine::Current();
+    SceneManagerState& st = engine.scenes();
+    const SceneInfo* s = st.FindByName(name);
+    if (!s) {
+        Log::Error("scene '{}' is not registered", name);
+        return false;
+    }
+    if (engine.inFrame()) {
+        st.pendingIndex = s->buildIndex;
+        return true;
+    }
+    st.pendingIndex = -1;
+    return st.PrepareAndSwitch(*s);
 }
 
 AsyncOperation SceneManager::LoadSceneAsync(const std::string& name) {

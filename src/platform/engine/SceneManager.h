@@ -52,6 +52,10 @@ bool IsRegistered(const std::string& name);
 // Unknown names are reported in the log and change nothing.
 void LoadScene(const std::string& name);
 void LoadScene(int buildIndex);
+// Switches at once, outside the frame loop: a program's first scene, so that its first frame
+// already shows it. False (reported) for an unknown name or a failing load step; inside a
+// frame it is LoadScene.
+bool LoadSceneNow(const std::string& name);
 // An unknown name gives an operation that has already failed. A newer load, in the
 // background or at once, replaces one still under way, which then ends failed.
 AsyncOperation LoadSceneAsync(const std::string& name);
@@ -77,6 +81,8 @@ public:
     // Called by the engine at the end of each frame.
     void EndOfFrame();
     void Switch(const SceneInfo& scene);
+    // Runs the scene's load steps, then switches; false (reported) when a step fails.
+    bool PrepareAndSwitch(const SceneInfo& scene);
     // Ends the background load under way, if any, as failed with this reason.
     void AbandonBackground(const std::string& reason);
 };

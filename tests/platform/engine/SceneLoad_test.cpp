@@ -104,6 +104,39 @@ TEST_F(SceneLoadTest, ANewerLoadReplacesOneUnderWay) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Here");
 }
 
+// A program's first scene switches in before the first frame, so that frame already shows it;
+// asked for inside a frame, the switch waits for the end of it as any load does.
+class Loader : public Component {
+public:
+    void Update() override {
+        if (!asked) asked = SceneManager::LoadSceneNow("Next");
+        sawNext = GameObject::Find("next") != nullptr;
+    }
+    bool asked = false, sawNext = false;
+};
+
+TEST_F(SceneLoadTest, LoadNowSwitchesAtOnceOnlyOutsideAFrame) {
+    SceneManager::Register("First", 0, [] { GameObject::Create("first"); }, {Step("pictures")});
+    SceneManager::Register("Next", 1, [] { GameObject::Create("next"); });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("First"));
+    EXPECT_NE(GameObject::Find("first"), nullptr);
+    EXPECT_THAT(ran, ElementsAre("pictures"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+
+    Loader* loader = nullptr;
+    Build([&] {
+        auto* go = GameObject::Create("loader");
+        DontDestroyOnLoad(go);
+        loader = go->AddComponent<Loader>();
+    });
+    Step();
+    EXPECT_FALSE(loader->sawNext) << "not in the middle of the frame that asked";
+    EXPECT_NE(GameObject::Find("next"), nullptr) << "but at its end";
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Nowhere"));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Nowhere"));
+}
+
 TEST_F(SceneLoadTest, ABuildIndexTakenByAnotherSceneIsReported) {
     LogCapture log;
     SceneManager::Register("Menu", 1, [] {});
