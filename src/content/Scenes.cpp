@@ -1,13 +1,18 @@
 #include "content/Scenes.h"
 
+#include "content/loading/LoadingScene.h"
 #include "content/menu/MenuScene.h"
 #include "content/models/FigureModels.h"
 #include "content/run/RunScene.h"
+#include "content/sound/SoundBank.h"
+#include "content/ui/Icons.h"
 #include "content/ui/UiKit.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
+
+#include <vector>
 
 namespace content {
 
@@ -24,23 +29,54 @@ void NoTutorialOnAForgetfulStore() {
         dv::Prefs::SetString(dv::PREF_SELECTED_CHAR, FigureModels::Runner(0).name);
 }
 
+// What a scene needs before its objects are made, made once per process: a background load
+// (the loading screen's) prepares it a piece a frame.
+std::vector<dv::SceneLoadStep> RunLoadSteps() {
+    return {
+        {"the pictures", [] { Icons::Get(); }},
+        {"the sounds", [] { SoundBank::Get(); }},
+        {"the music", [] { SoundBank::Get().RunMusic(); }},
+        {"the game-over music", [] { SoundBank::Get().GameOverMusic(); }},
+    };
+}
+std::vector<dv::SceneLoadStep> MenuLoadSteps() {
+    return {
+        {"the pictures", [] { Icons::Get(); }},
+        {"the sounds", [] { SoundBank::Get(); }},
+        {"the music", [] { SoundBank::Get().MenuMusic(); }},
+    };
+}
+
 }  // namespace
 
 void RegisterScenes() {
     ui::UseGameFocusRing();
-    dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, [] {
+    dv::SceneManager::Register(
+        RUN_SCENE, RUN_SCENE_INDEX,
+        [] {
+            NoTutorialOnAForgetfulStore();
+            BuildRunScene(RunContentSettings{});
+        },
+        RunLoadSteps());
+    dv::SceneManager::Register(
+        TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX,
+        [] {
+            RunContentSettings settings;
+            settings.tutorialScene = true;
+            BuildRunScene(settings);
+        },
+        RunLoadSteps());
+    dv::SceneManager::Register(LOADING_SCENE, LOADING_SCENE_INDEX, [] {
         NoTutorialOnAForgetfulStore();
-        BuildRunScene(RunContentSettings{});
+        BuildLoadingScene({.introLoading = true, .scene = MENU_SCENE, .sceneTutorial = TUTORIAL_SCENE});
     });
-    dv::SceneManager::Register(TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX, [] {
-        RunContentSettings settings;
-        settings.tutorialScene = true;
-        BuildRunScene(settings);
-    });
-    dv::SceneManager::Register(MENU_SCENE, MENU_SCENE_INDEX, [] {
-        NoTutorialOnAForgetfulStore();
-        BuildMenuScene(MenuContentSettings{});
-    });
+    dv::SceneManager::Register(
+        MENU_SCENE, MENU_SCENE_INDEX,
+        [] {
+            NoTutorialOnAForgetfulStore();
+            BuildMenuScene(MenuContentSettings{});
+        },
+        MenuLoadSteps());
 }
 
 }  // namespace content

@@ -7,6 +7,11 @@
 
 namespace content {
 
+// The loading screen the game opens on: it loads the menu, or at the very first launch the
+// tutorial scene.
+inline constexpr const char* LOADING_SCENE = "Loading";
+inline constexpr int LOADING_SCENE_INDEX = 2;
+
 // The run scene: the endless run on the curved world.
 inline constexpr const char* RUN_SCENE = "Run";
 inline constexpr int RUN_SCENE_INDEX = 0;
