@@ -31,7 +31,7 @@ bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-const char* const VALUE_OPTIONS[] = {"--data-dir", "--seconds", "--frames", "--seed", "--screenshot"};
+const char* const VALUE_OPTIONS[] = {"--data-dir", "--seconds", "--frames", "--seed", "--screenshot", "--scene"};
 const char* const FLAG_OPTIONS[] = {"--help",       "--headless", "--autoplay", "--no-restart",
                                     "--fullscreen", "--fps-log",  "--timings",  "--no-vsync"};
 
@@ -51,8 +51,9 @@ bool IsFlag(const std::string& name) {
 
 std::string HelpText() {
     return "usage: dronvik [options]\n"
-           "Starts the run in a window. Swipe with the mouse, or use the arrow keys / WASD\n"
-           "(Space taps); Escape or P pauses; F11 toggles fullscreen.\n"
+           "Opens the game in a window on its loading screen, then the menu; the very first\n"
+           "launch plays the tutorial run instead. Swipe with the mouse, or use the arrow keys /\n"
+           "WASD (Space taps); Escape or P pauses; F11 toggles fullscreen.\n"
            "\n"
            "options (a value may also follow an '=': --seed=7):\n"
            "  --data-dir DIR     folder for saves, settings and the log\n"
@@ -70,9 +71,12 @@ std::string HelpText() {
            "                     (with --screenshot: the frame shot, default 300)\n"
            "  --seed S           random seed (0 ... 4294967295; default: from the clock)\n"
            "  --screenshot FILE  play offscreen (autoplay, 60 fps steps) and save the last frame as PNG\n"
+           "  --scene NAME       start on a scene instead of the loading screen, for testing: run\n"
+           "                     (a first launch's run is the tutorial), menu, or tutorial (the\n"
+           "                     tutorial run, even when it has been played)\n"
            "  --fps-log          print the median and 5th-percentile frame rate at exit\n"
-           "  --timings          print the time from start to the first drawn frame of the run\n"
-           "                     and the resident memory\n"
+           "  --timings          print the time from start to the first drawn frame (the first\n"
+           "                     scene's) and to the first frame of a run, and the resident memory\n"
            "  --no-vsync         do not wait for the display between frames\n"
            "  --help             show this text\n";
 }
@@ -153,6 +157,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             o.seed = static_cast<uint32_t>(n);
             o.seedGiven = true;
+        } else if (a == "--scene") {
+            const std::string* v = value("a scene: run, menu or tutorial");
+            if (!v) return std::nullopt;
+            if (*v != "run" && *v != "menu" && *v != "tutorial") {
+                error = "--scene wants run, menu or tutorial, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.scene = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file name");
             if (!v) return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     uint32_t seed = 0;              // 0: from the clock
     bool seedGiven = false;
     std::string screenshot;  // offscreen run that ends by writing this PNG
+    std::string scene;       // "run", "menu" or "tutorial"; empty: the loading screen
     bool fullscreen = false;
     bool fpsLog = false;   // print frame-rate figures at exit
     bool timings = false;  // print start-up timings

@@ -1,4 +1,5 @@
-// dronvik: the game. Opens the window on the run scene; with --autoplay a bot plays, with
+// dronvik: the game. Opens the window on the loading screen (or the scene --scene names); with --autoplay a bot plays,
+// with
 // --headless it plays with no window or sound as fast as the machine allows and prints one
 // summary line, and with --screenshot it plays offscreen and saves a frame. --help lists all.
 #include "app/Options.h"
@@ -103,7 +104,39 @@ private:
     uint64_t total_ = 0;
 };
 
-bool SceneBuilt() { return GameManager::instance && PlayerController::instance; }
+bool RunBuilt() { return GameManager::instance && GameManager::instance->isOnGamplay && PlayerController::instance; }
+
+// Registers the game's scenes and asks for the one the game starts on: the loading screen, or
+// the one --scene names. Empty, after a message, when the build has no such scene.
+std::string LoadStartScene(const app::Options& o) {
+    content::RegisterScenes();
+    const char* name = o.scene.empty()     ? content::LOADING_SCENE
+                       : o.scene == "run"  ? content::RUN_SCENE
+                       : o.scene == "menu" ? content::MENU_SCENE
+                                           : content::TUTORIAL_SCENE;
+    if (!dv::SceneManager::IsRegistered(name)) {
+        std::fprintf(stderr, "dronvik: this build has no %s scene yet\n", o.scene.c_str());
+        return {};
+    }
+    // The tutorial when asked for, whether or not it has been played.
+    if (o.scene == "tutorial") content::PendTutorial();
+    // Before the first frame, so that frame already shows it.
+    if (!dv::SceneManager::LoadSceneNow(name)) return {};
+    return name;
+}
+
+// The start scene is in, and a run scene has its controller and runner.
+bool StartedWell(const std::string& scene) {
+    if (dv::SceneManager::GetActiveScene().name != scene) {
+        dv::Log::Error("the {} scene did not load", scene);
+        return false;
+    }
+    if ((scene == content::RUN_SCENE || scene == content::TUTORIAL_SCENE) && !RunBuilt()) {
+        dv::Log::Error("the {} scene did not build (no run controller or runner in it)", scene);
+        return false;
+    }
+    return true;
+}
 
 // Objects that ride along every scene: the pause keys, and the bot when it plays.
 autoplay::AutoplayBot* AddHelpers(dv::Engine& engine, const app::Options& o, bool autoplay) {
@@ -128,8 +161,9 @@ std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const FrameTi
 
 int RunHeadless(const app::Options& o) {
     dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
-    content::RegisterScenes();
-    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    const std::string scene = LoadStartScene(o);
+    if (scene.empty()) return 2;
+    if (!StartedWell(scene)) return 1;
     autoplay::AutoplayBot* bot = AddHelpers(engine, o, true);
     const double dt = 1.0 / 60.0;
     // Whichever limit comes first; a minute when neither is given.
@@ -142,11 +176,6 @@ int RunHeadless(const app::Options& o) {
         const Clock::time_point t0 = Clock::now();
         engine.Frame(dt);
         steps.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (run == 0 && !SceneBuilt()) {
-            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
-            engine.Quit();
-            return 1;
-        }
     }
     const double wall = SecondsSince(start);
     const autoplay::RunTotals totals = bot->Totals();
@@ -158,8 +187,9 @@ int RunHeadless(const app::Options& o) {
 
 int RunScreenshot(const app::Options& o) {
     dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
-    content::RegisterScenes();
-    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    const std::string scene = LoadStartScene(o);
+    if (scene.empty()) return 2;
+    if (!StartedWell(scene)) return 1;
     std::string err;
     dv::GameLoopSettings settings;
     settings.window.offscreen = true;
@@ -176,11 +206,6 @@ int RunScreenshot(const app::Options& o) {
     const int64_t frames = o.frames.value_or(300);
     for (int64_t i = 0; i < frames && !g_stop; ++i) {
         if (!loop->RunFrame()) break;
-        if (i == 0 && !SceneBuilt()) {
-            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
-            engine.Quit();
-            return 1;
-        }
     }
     int rc = 0;
     if (!loop->SaveScreenshot(o.screenshot, err)) {
@@ -199,8 +224,9 @@ int RunScreenshot(const app::Options& o) {
 int RunWindow(const app::Options& o) {
     dv::Engine engine({.dataDir = o.dataDir, .seed = o.seed});
     const double engineAt = SecondsSince(g_mainStart);
-    content::RegisterScenes();
-    dv::SceneManager::LoadScene(content::RUN_SCENE);
+    const std::string scene = LoadStartScene(o);
+    if (scene.empty()) return 2;
+    if (!StartedWell(scene)) return 1;
     std::string err;
     dv::GameLoopSettings settings;
     settings.window.fullscreen = o.fullscreen;
@@ -222,29 +248,29 @@ int RunWindow(const app::Options& o) {
     autoplay::AutoplayBot* bot = AddHelpers(engine, o, o.autoplay);
 
     FrameTimes frameMs;
-    double firstSceneFrameAt = -1, firstSceneFrameExec = -1;
+    double firstFrameAt = -1, firstFrameExec = -1, firstRunFrameAt = -1;
     Resident firstFrameRss;
     Clock::time_point last = Clock::now();
     const Clock::time_point start = last;
-    uint64_t frames = 0;
+    uint64_t frames = 0, runSince = 0;
     while (!g_stop) {
         if (!loop->RunFrame()) break;
         ++frames;
         const Clock::time_point now = Clock::now();
-        if (firstSceneFrameAt < 0 && SceneBuilt()) {
-            // The scene switches in at the end of the first frame; the first frame that shows it
-            // is the next one. Count from then.
-            if (frames >= 2) {
-                firstSceneFrameAt = SecondsSince(g_mainStart);
-                firstSceneFrameExec = SecondsSinceExec();
-                firstFrameRss = ResidentMiB();
-            }
-        } else if (firstSceneFrameAt >= 0) {
+        if (firstFrameAt < 0) {
+            firstFrameAt = SecondsSince(g_mainStart);
+            firstFrameExec = SecondsSinceExec();
+            firstFrameRss = ResidentMiB();
+        } else if (firstFrameAt >= 0) {
             frameMs.Add(std::chrono::duration<double, std::milli>(now - last).count());
         }
-        if (frames == 1 && !SceneBuilt()) {
-            dv::Log::Error("the run scene did not build (no run controller or runner in it)");
-            break;
+        if (firstRunFrameAt < 0) {
+            if (!RunBuilt())
+                runSince = 0;
+            else if (runSince == 0)
+                runSince = frames;
+            else
+                firstRunFrameAt = SecondsSince(g_mainStart);
         }
         last = now;
         if (o.frames && frames >= uint64_t(*o.frames)) break;
@@ -255,12 +281,14 @@ int RunWindow(const app::Options& o) {
     bold.reset();  // its GPU pages go while the window's context stands
     if (o.timings) {
         const Resident end = ResidentMiB();
+        const std::string runFrame = firstRunFrameAt < 0
+                                         ? std::string("no run")
+                                         : fmt::format("the first frame of a run {:.3f} s", firstRunFrameAt);
         std::printf(
-            "timings: engine %.3f s, window %.3f s, first frame of the run %.3f s after main "
-            "(%.2f s after exec); resident %.1f MiB with the window, %.1f MiB at the first frame, "
-            "%.1f MiB at exit, peak %.1f MiB\n",
-            engineAt, windowAt, firstSceneFrameAt, firstSceneFrameExec, windowRss.now, firstFrameRss.now, end.now,
-            end.peak);
+            "timings: engine %.3f s, window %.3f s, first drawn frame (%s) %.3f s after main (%.2f s after exec), "
+            "%s; resident %.1f MiB with the window, %.1f MiB at the first frame, %.1f MiB at exit, peak %.1f MiB\n",
+            engineAt, windowAt, scene.c_str(), firstFrameAt, firstFrameExec, runFrame.c_str(), windowRss.now,
+            firstFrameRss.now, end.now, end.peak);
     }
     if (o.fpsLog && !frameMs.empty()) {
         const double median = frameMs.Percentile(0.5), slow = frameMs.Percentile(0.95);

@@ -79,4 +79,6 @@ void RegisterScenes() {
         MenuLoadSteps());
 }
 
+void PendTutorial() { dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 1); }
+
 }  // namespace content

@@ -28,4 +28,8 @@ inline constexpr int MENU_SCENE_INDEX = 1;
 // Registers every scene of the game. Safe to call more than once.
 void RegisterScenes();
 
+// Stores the tutorial as pending, as the menu's training button does: the next run scene is
+// the tutorial run, whether or not the tutorial has been played.
+void PendTutorial();
+
 }  // namespace content
