@@ -94,6 +94,7 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless"}, "--headless needs --autoplay"},
         {{"--keep-alive"}, "--keep-alive needs --autoplay"},
+        {{"--scene", "shop"}, "--scene wants run, menu or tutorial, not 'shop'"},
         {{"--headless", "--autoplay", "--screenshot", "x.png"}, "leave out --headless"},
         {{"--seed=4294967296"}, "--seed wants"},
         {{"--data-dir="}, "--data-dir needs a folder"},
@@ -155,7 +156,7 @@ TEST(AppOptions, HelpListsEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames", "--fullscreen",
-          "--fps-log", "--timings", "--no-restart", "--keep-alive", "--no-vsync", "--help"})
+          "--fps-log", "--timings", "--no-restart", "--keep-alive", "--no-vsync", "--scene", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 
