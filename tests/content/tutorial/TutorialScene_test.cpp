@@ -17,6 +17,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -201,6 +202,28 @@ TEST_F(TutorialSceneTest, SkippingRestartsAsAnOrdinaryRunByPointerOrKey) {
         EXPECT_FALSE(Named("SkipTutorialButton")->activeInHierarchy());
         EXPECT_TRUE(PlayerController::instance->canSwipe);
         EXPECT_EQ(dv::Time::timeScale(), 1.0f);
+    }
+}
+
+// A settings store that cannot be kept forgets the tutorial flag at every start: the tutorial
+// would come back with every launch, so such a start is an ordinary run; a kept store's first
+// launch is the tutorial.
+class FirstLaunchTest : public dv::test::EngineFixture {};
+
+TEST_F(FirstLaunchTest, OnlyAStoreThatKeepsTheFlagMakesAFirstLaunchTheTutorial) {
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "cannot be kept");
+        StopEngine();
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        // SQLite's log file cannot be made: the store cannot open and runs in memory.
+        if (!kept) std::filesystem::create_directory(dataDir() + "/prefs.db-wal");
+        StartEngine();
+        content::RegisterScenes();
+        dv::SceneManager::LoadScene(content::RUN_SCENE);
+        Step(2);
+        ASSERT_TRUE(GameManager::instance);
+        EXPECT_EQ(GameManager::instance->isTutorial, kept);
     }
 }
 
