@@ -171,6 +171,8 @@ public:
 
     // The menu: clears the "Clicked" state of the home screen's two-press buttons.
     void ResetMenuButtons();
+    // The training button: the first press arms it, the second starts the tutorial run.
+    void EnableTutorial();
 
     // Rewarded ads: pays a watched ad (revive, double coins, or the menu's coins).
     void AdsReward();
