@@ -237,7 +237,9 @@ TEST(AppHeadless, QuittingSavesTheRunInProgress) {
         dv::Engine setup({.dataDir = dir.path(), .logToFile = false});
         dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
     }
-    const Result r = RunGame({"--headless", "--autoplay", "--seconds", "12", "--seed", "1", "--data-dir", dir.path()});
+    // Straight into the run (a returning player's start goes to the menu first).
+    const Result r = RunGame(
+        {"--headless", "--autoplay", "--scene", "run", "--seconds", "12", "--seed", "1", "--data-dir", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(coins (\d+), infected (\d+), .* deaths (\d+),)")))
