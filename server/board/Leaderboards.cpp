@@ -102,6 +102,19 @@ void Leaderboards::Forget(int64_t seq) {
 }
 
 void Leaderboards::OnStoreChange(const StoreChange& change) {
+    if (change.kind == StoreChange::Kind::Resync) {
+        std::vector<Board*> all;
+        {
+            std::lock_guard lock(mapMutex_);
+            for (auto& [name, board] : boards_) all.push_back(board.get());
+        }
+        for (Board* board : all) {
+            std::unique_lock write(board->mutex);
+            board->ready = false;  // the next page loads it again
+            board->index.Load({});
+        }
+        return;
+    }
     if (change.kind == StoreChange::Kind::PlayerDeleted) {
         Forget(change.playerSeq);
     } else {

@@ -123,7 +123,11 @@ struct PlayerData {
 // A change another process made (another server on the same database, an admin command), so a
 // ranking index kept in memory can follow it.
 struct StoreChange {
-    enum class Kind { Statistic, PlayerDeleted } kind;
+    enum class Kind {
+        Statistic,
+        PlayerDeleted,
+        Resync,  // changes may have been missed: whatever follows the store reloads
+    } kind;
     int64_t playerSeq = 0;
     std::string playerId;
     Statistic statistic;  // for Kind::Statistic: its stored value after the change

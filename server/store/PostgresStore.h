@@ -1,0 +1,83 @@
+#pragma once
+// PostgresStore: the store in a PostgreSQL database (libpq), for a shared deployment: several
+// servers may use one database. Every operation is one statement where it can be (one round
+// trip), a short transaction where it cannot; races between servers end in the database's
+// unique constraints and are retried, never in two accounts for one identity.
+//
+// Every statistic change and deletion is announced on a notification channel of its own (named
+// after the schema), and each server listens to it, so the ranking indexes of all servers follow
+// every write. A listener that loses its connection reconnects and has the boards reloaded.
+
+#include "server/store/Store.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dv::server {
+
+namespace pg {
+class Connection;
+}
+
+class PostgresStore : public Store {
+public:
+    PostgresStore(std::string url, const StoreOptions& options);
+    ~PostgresStore() override;
+
+    std::string Describe() const override;
+    SignInOutcome SignInWithIdentity(IdentityKind kind, std::string_view key, bool create, const SessionGrant& session,
+                                     int64_t nowUs) override;
+    std::optional<Player> SignInPlayer(int64_t seq, const SessionGrant& session, int64_t nowUs) override;
+    std::optional<SessionRecord> FindSession(std::string_view ticketHash) override;
+    int64_t PruneSessions(int64_t nowUs) override;
+    std::optional<Player> GetPlayer(int64_t seq) override;
+    std::optional<Player> FindPlayerById(std::string_view playerId) override;
+    std::vector<Player> GetPlayers(std::span<const int64_t> seqs) override;
+    std::vector<LinkedIdentity> GetIdentities(int64_t seq) override;
+    LinkStatus LinkIdentity(int64_t seq, IdentityKind kind, std::string_view key, bool force, int64_t nowUs) override;
+    UnlinkStatus UnlinkIdentity(int64_t seq, IdentityKind kind, std::optional<std::string_view> key) override;
+    CredentialStatus AddCredentials(int64_t seq, std::string_view username, std::string_view usernameKey,
+                                    std::string_view email, std::string_view emailKey,
+                                    std::string_view passwordHash) override;
+    std::optional<Credentials> FindCredentialsByEmail(std::string_view emailKey) override;
+    void UpdatePasswordHash(int64_t seq, std::string_view passwordHash) override;
+    NameStatus SetDisplayName(int64_t seq, std::string_view name, std::string_view nameKey) override;
+    void SetAvatarUrl(int64_t seq, std::string_view url) override;
+    std::vector<Statistic> GetStatistics(int64_t seq) override;
+    std::vector<std::pair<int64_t, Statistic>> GetStatisticsOf(std::span<const int64_t> seqs) override;
+    std::vector<Statistic> MergeStatisticsMax(int64_t seq, std::span<const NamedValue> values, int64_t nowUs,
+                                              const EventRecord* event) override;
+    std::vector<BoardRow> LoadBoard(std::string_view statisticName) override;
+    void WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) override;
+    int64_t PruneEvents(int64_t olderThanUs) override;
+    bool DeletePlayer(std::string_view playerId) override;
+    std::optional<PlayerData> ExportPlayer(std::string_view playerId) override;
+    void ImportPlayers(std::span<const PlayerData> players) override;
+    void SetChangeListener(std::function<void(const StoreChange&)> listener) override;
+
+private:
+    class Lease;
+    std::unique_ptr<pg::Connection> Acquire();
+    void Release(std::unique_ptr<pg::Connection> c);
+    void CreateSchema(pg::Connection& c);
+    void Listen();
+
+    std::string url_;
+    StoreOptions options_;
+    std::string channel_;  // the notification channel of this schema
+    std::mutex poolMutex_;
+    std::condition_variable poolReady_;
+    std::vector<std::unique_ptr<pg::Connection>> idle_;
+    int open_ = 0;
+
+    std::mutex listenerMutex_;
+    std::function<void(const StoreChange&)> listener_;
+    std::atomic<bool> stopListening_{false};
+    std::thread listenThread_;
+};
+
+}  // namespace dv::server
