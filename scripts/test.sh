@@ -7,4 +7,16 @@ bash scripts/install-deps.sh
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRONVIK_BUILD_BENCH=OFF -DDRONVIK_WERROR=ON
 cmake --build build/debug -j "$jobs"
+
+# The backend's store tests run on PostgreSQL too, in a throwaway cluster of their own that goes
+# away with this script however it ends.
+pg_dir=$(mktemp -d "${TMPDIR:-/tmp}/dronvik-pg.XXXXXX")
+trap 'bash scripts/pg-cluster.sh stop "$pg_dir"' EXIT
+if pg_url=$(bash scripts/pg-cluster.sh start "$pg_dir" 2>"$pg_dir.why"); then
+  export DRONVIK_TEST_PG_URL="$pg_url"
+else
+  echo "PostgreSQL tests skipped: $(cat "$pg_dir.why")"
+fi
+rm -f "$pg_dir.why"
+
 ctest --test-dir build/debug -j "$jobs" --output-on-failure --no-tests=error
