@@ -93,6 +93,7 @@ void HttpServer::Routes() {
             return;
         }
         res.set_content(api_.Metrics().dump(), "application/json");
+        if (req.has_param("reset")) api_.ResetMetrics();  // a measurement starts here
     });
     // Requests refused by the HTTP layer, and paths nobody serves, get the service's envelope.
     server_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
