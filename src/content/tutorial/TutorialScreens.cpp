@@ -142,12 +142,11 @@ FearWindow FearBarWindow(dv::Transform* canvas, int index, const char* title, co
                              nullptr, 56.0f);
     Label(Box("Keys", card, {1.0f, 0.0f}, {-30.0f, 24.0f}, {300.0f, 60.0f}, {1.0f, 0.0f}), "Enter \u00b7 gamepad A",
           30.0f, Palette::GOLD, TextAlignment::MiddleRight, false);
-    for (dv::Key key : {dv::Key::Return, dv::Key::Space}) {
-        auto* shortcut = button.box->gameObject()->AddComponent<KeyShortcut>();
-        shortcut->button = button.button;
-        shortcut->key = key;
-        shortcut->pad = dv::GamepadButton::South;
-    }
+    // Keyboard and gamepad: the button has the focus while the window is up; the arrows stay
+    // the game's, and Escape still pauses.
+    auto* scope = w.root->AddComponent<dv::ui::FocusScope>();
+    scope->defaultSelectable = button.button;
+    scope->takesDirections = false;
     return {w.root, w.anim, button.button};
 }
 

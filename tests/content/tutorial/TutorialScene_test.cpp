@@ -106,7 +106,12 @@ protected:
     TutorialManager* tutorial = nullptr;
 };
 
-TEST_F(TutorialSceneTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
+// The fear-bar windows' buttons: tapped at their centre, or pressed with Enter (each window's
+// default button), as a keyboard player would.
+class TutorialAnswersTest : public TutorialSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
+    const bool byKeys = GetParam();
     const std::map<SwipeDirection, dv::Key> keys{{SwipeDirection::Up, dv::Key::Up},
                                                  {SwipeDirection::Down, dv::Key::Down},
                                                  {SwipeDirection::Left, dv::Key::Left},
@@ -129,7 +134,10 @@ TEST_F(TutorialSceneTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
                 const float shown = open == TutorialManager::FEAR_FULL_LESSON ? FearSystem::instance->maxValue
                                                                               : FearSystem::TUTORIAL_LOW_VALUE;
                 EXPECT_EQ(Fear(), shown) << "lesson " << open << " set the bar before its window";
-                Tap(open == TutorialManager::FEAR_FULL_LESSON ? "FearBarButton" : "FearBarButtonPartTwo");
+                if (byKeys)
+                    Key(dv::Key::Return);
+                else
+                    Tap(open == TutorialManager::FEAR_FULL_LESSON ? "FearBarButton" : "FearBarButtonPartTwo");
             }
             EXPECT_EQ(OpenLesson(), -1) << "lesson " << open << " answered";
             EXPECT_EQ(dv::Time::timeScale(), 1.0f);
@@ -160,6 +168,9 @@ TEST_F(TutorialSceneTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
     Simulate(6.0);
     EXPECT_GT(Spawned(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FearButtons, TutorialAnswersTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ByKeys" : "ByPointer"; });
 
 TEST_F(TutorialSceneTest, APlayerWhoDoesNotAnswerWaitsAtTheFirstLessonUnharmed) {
     StartRun();
