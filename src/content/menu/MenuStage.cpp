@@ -196,6 +196,7 @@ void BuildStage(MenuSceneBuild& b) {
     GameObject* eye = GameObject::Create("Main Camera");
     auto* cam = eye->AddComponent<dv::Camera>();
     cam->fieldOfView = 34.0f;
+    cam->minHorizontalFieldOfView = 57.0f;  // what 16:9 shows across: tall windows see the stand whole
     cam->farClip = 120.0f;
     eye->transform()->SetPosition({0.0f, 1.75f, 7.2f});
     eye->transform()->LookAt({0.0f, 1.0f, 0.0f});

@@ -385,10 +385,12 @@ protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
         std::string err;
+        const char* size = std::getenv("DRONVIK_TEST_MENU_SIZE");
+        int w = 1280, h = 720;
+        if (size) std::sscanf(size, "%dx%d", &w, &h);
         loop = dv::GameLoop::Create(
             engine(),
-            {.window = {.title = "Dronvik menu", .width = 1280, .height = 720, .vsync = false}, .openAudio = false},
-            err);
+            {.window = {.title = "Dronvik menu", .width = w, .height = h, .vsync = false}, .openAudio = false}, err);
         ASSERT_TRUE(loop) << err;
         bold = content::ui::AddScreenFonts(loop->drawer(), err);
         EXPECT_TRUE(bold) << err;
