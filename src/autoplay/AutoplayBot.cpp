@@ -64,16 +64,21 @@ void AutoplayBot::Update() {
     }
     GameManager* gm = GameManager::instance.get();
     PlayerController* runner = PlayerController::instance.get();
-    if (!gm || !runner || !gm->isOnGamplay) return;
     if (gm != seenGm_.get()) {
         seenGm_ = gm;
         lifeRecorded_ = false;
         startTapped_ = false;
-        resultsShownFor_ = 0.0f;
-        tapsOnRestart_ = 0;
+        shownFor_ = 0.0f;
+        taps_ = 0;
         sinceTap_ = 0.0f;
         laneCooldown_ = actionCooldown_ = 0.0f;
     }
+    if (gm && !gm->isOnGamplay) {
+        // The menu: play, as a player would.
+        if (restartAfterDeath && TapWhenShown("PlayButton", menuDelay)) ++menuPlays_;
+        return;
+    }
+    if (!gm || !runner) return;
     if (!gm->gameStarted) {
         // The run starts on the first touch; tap again now and then in case one was missed.
         sinceTap_ += dt;
@@ -176,37 +181,38 @@ void AutoplayBot::Steer(GameManager&, PlayerController& runner) {
     Press(move);
 }
 
-void AutoplayBot::HandleResults(GameManager& gm) {
-    (void)gm;
+void AutoplayBot::HandleResults(GameManager&) {
+    if (TapWhenShown(viaMenu ? "MenuButton" : "RestartButton", restartDelay)) ++restarts_;
+}
+
+bool AutoplayBot::TapWhenShown(const char* name, float delay) {
     const float dt = dv::Time::unscaledDeltaTime();
-    dv::GameObject* go = FindNamed("RestartButton");
+    dv::GameObject* go = FindNamed(name);
     auto* button = go ? go->GetComponent<dv::ui::Button>() : nullptr;
     if (!button || !go->activeInHierarchy() || !button->enabled() || !button->interactable) {
-        resultsShownFor_ = 0.0f;
-        return;
+        shownFor_ = 0.0f;
+        return false;
     }
-    resultsShownFor_ += dt;
+    shownFor_ += dt;
     sinceTap_ += dt;
-    if (resultsShownFor_ < restartDelay) return;
-    if (tapsOnRestart_ > 0 && sinceTap_ < 0.5f) return;  // the last tap may still be loading the scene
-    if (tapsOnRestart_ >= 3) {
+    if (shownFor_ < delay) return false;
+    if (taps_ > 0 && sinceTap_ < 0.5f) return false;  // the last tap may still be loading the scene
+    if (taps_ >= 3) {
         // Taps did not reach it (covered, or laid out off screen): press it from code.
-        dv::Log::Warning("autoplay: taps on RestartButton did nothing; pressing it directly");
+        dv::Log::Warning("autoplay: taps on {} did nothing; pressing it directly", name);
         ++buttonFallbacks_;
-        ++restarts_;
         button->Press();
-        tapsOnRestart_ = 0;
+        taps_ = 0;
         sinceTap_ = 0.0f;
-        return;
+        return false;
     }
     const dv::Vector2 centre = dv::ui::RectTransform::Of(go)->WorldRect().center();
     const dv::ui::Graphic* hit = dv::ui::EventSystem::HitTest(centre);
     const bool onButton = hit && (hit->gameObject() == go || hit->transform()->IsChildOf(go->transform()));
-    if (!onButton && resultsShownFor_ < restartDelay + 3.0f) return;  // still sliding in, or covered for now
+    if (!onButton && shownFor_ < delay + 3.0f) return false;  // still sliding in, or covered for now
     dv::Input::FeedPrimaryTap(centre);
-    if (tapsOnRestart_ == 0) ++restarts_;
-    ++tapsOnRestart_;
     sinceTap_ = 0.0f;
+    return taps_++ == 0;
 }
 
 RunTotals AutoplayBot::Totals(bool includeCurrent) const {
@@ -232,6 +238,7 @@ RunTotals AutoplayBot::Totals(bool includeCurrent) const {
             add(now);
         }
     t.restarts = restarts_;
+    t.menuPlays = menuPlays_;
     t.buttonFallbacks = buttonFallbacks_;
     return t;
 }

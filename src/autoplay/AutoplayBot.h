@@ -5,9 +5,10 @@
 // slides under gates, changes lane away from what it cannot jump, takes ramps onto trains,
 // and leans towards the lane with coins and people (a bumped person refills the fear bar).
 // In the tutorial it answers each lesson once it has shown for a moment: the lesson's swipe,
-// or a tap on the window's button. After a death it waits for the results and taps
-// "RestartButton". It lives on an object that
-// survives scene loads, so one bot plays every run of a soak, and it keeps each life's numbers.
+// or a tap on the window's button. After a death it waits for the results and taps their
+// "MenuButton" (or "RestartButton" with viaMenu off); in the menu it taps "PlayButton", so a
+// soak goes through the menu and every scene change. It lives on an object that survives
+// scene loads, so one bot plays every run of a soak, and it keeps each life's numbers.
 //
 //   auto* holder = dv::GameObject::Create("Autoplay");
 //   dv::Engine::Current().DontDestroyOnLoad(holder);
@@ -51,8 +52,9 @@ struct RunTotals {
     int32_t bestScore = 0;
     float bestDistance = 0.0f;
     int deaths = 0;
-    int restarts = 0;
-    int buttonFallbacks = 0;  // restarts that needed Button::Press after taps found no button
+    int restarts = 0;         // lives left by the results' button (to the menu or straight to a new run)
+    int menuPlays = 0;        // runs started with the menu's play button
+    int buttonFallbacks = 0;  // presses that needed Button::Press after taps found no button
 };
 
 class AutoplayBot : public dv::Component {
@@ -61,6 +63,10 @@ public:
     float restartDelay = 0.4f;
     // Off: the bot only steers; deaths are left to whoever watches.
     bool restartAfterDeath = true;
+    // After a death: back to the menu and play from there (on), or restart at once (off).
+    bool viaMenu = true;
+    // Seconds of unscaled time the menu shows before play is tapped.
+    float menuDelay = 0.5f;
     // Seconds of unscaled time a tutorial lesson shows before the bot answers it.
     float lessonReadDelay = 0.5f;
     // On: the life never ends. The runner stays invincible to hazards (as after a revive) and
@@ -79,6 +85,10 @@ private:
     void Steer(GameManager& gm, PlayerController& runner);
     void HandleResults(GameManager& gm);
     void KeepAlive(PlayerController& runner);
+    // Taps the named control at its centre once it has shown for `delay` seconds of unscaled
+    // time (and is not covered, or 3 s later anyway); after three taps that found nothing it
+    // presses the button from code. True on the frame it tapped or pressed for the first time.
+    bool TapWhenShown(const char* name, float delay);
     void Press(Move move);
     // True while a tutorial lesson waits (the bot answers it and does nothing else).
     bool AnswerLesson();
@@ -91,12 +101,13 @@ private:
     float laneCooldown_ = 0.0f;
     float slideLeft_ = 0.0f;
     float actionCooldown_ = 0.0f;
-    float resultsShownFor_ = 0.0f;
+    float shownFor_ = 0.0f;  // the control TapWhenShown waits for
     float lessonShownFor_ = 0.0f;
-    int tapsOnRestart_ = 0;
+    int taps_ = 0;
     float sinceTap_ = 0.0f;
     std::vector<LifeStats> lives_;
     int restarts_ = 0;
+    int menuPlays_ = 0;
     int buttonFallbacks_ = 0;
 };
 
