@@ -7,8 +7,8 @@
 // content::RegisterScenes.
 //
 // Controls are found by name by tools that drive the game from outside (the autoplay bot,
-// the tests): "PlayButton", "TrainingButton", "FreeCoinsButton", "OptionsButton",
-// "TabCharacters", "TabHome", "TabRanking", "TabStats", "PrevCharacter", "NextCharacter",
+// the tests): "PlayButton", "TrainingButton" (with "TrainingHint" after its first press), "FreeCoinsButton",
+// "OptionsButton", "TabCharacters", "TabHome", "TabRanking", "TabStats", "PrevCharacter", "NextCharacter",
 // "ChooseButton", "UnlockButton", "ConfirmUnlockButton", "CancelUnlockButton",
 // "WatchAdButton", "CloseGetCoinsButton", "CloseNotEnoughButton", "ReceivedCoinsOk",
 // "TabRecords", "TabAchievements", "MusicToggle", "EffectsToggle", "OptionsBackButton".

@@ -1,6 +1,7 @@
 // The menu scene's screens: the canvas with the menu's UI, the coin balance, the tab row, the
 // home panel, the options panel and the windows over every screen. The character selection,
 // ranking and statistics panels are in their own files.
+#include "content/anim/Controllers.h"
 #include "content/build/SessionObjects.h"
 #include "content/menu/MenuFocus.h"
 #include "content/menu/MenuLook.h"
@@ -19,6 +20,7 @@
 #include "frontend/UI.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/animation/Animator.h"
 #include "platform/engine/audio/AudioMixer.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Ui.h"
@@ -84,6 +86,24 @@ void BuildHome(MenuSceneBuild& b, GameObject& panel) {
     play.box->pivot = RIGHT;
     play.button->onClick.AddListener(b.menu, &MainMenu::PlayGame);
     b.defaults[UI::HOME_TAB] = play.button;
+
+    // Training: the first press arms it (a line asks for a second), the second starts the
+    // tutorial run.
+    auto training = MakeButton("TrainingButton", p, RIGHT, {-90.0f, -140.0f}, {500.0f, 120.0f}, Palette::BLUE,
+                               "Training", icons.training, 50.0f);
+    training.box->pivot = RIGHT;
+    auto* trainingAnim = training.box->gameObject()->AddComponent<dv::Animator>();
+    trainingAnim->SetController(Controllers::TwoStepButton());
+    b.gm->trainingButton = trainingAnim;
+    training.button->onClick.AddListener(b.gm, &GameManager::EnableTutorial);
+    auto* again = Box("TrainingHint", p, RIGHT, {-90.0f, -236.0f}, {500.0f, 60.0f}, RIGHT);
+    Picture(again, icons.pill, Palette::SHADE, true);
+    Label(FillBox("Text", again->transform()), "Press again to start the training run", 30.0f, Palette::WHITE,
+          TextAlignment::MiddleCenter, false);
+    again->gameObject()->SetActive(false);
+    auto* hint = training.box->gameObject()->AddComponent<PressAgainHint>();
+    hint->animator = trainingAnim;
+    hint->hint = again->gameObject();
 
     // Free coins for a short video: shown while the home screen's offer is available.
     auto freeCoins = MakeButton("FreeCoinsButton", p, LEFT, {90.0f, 40.0f}, {420.0f, 140.0f}, Palette::ORANGE,

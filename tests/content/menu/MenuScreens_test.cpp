@@ -187,6 +187,21 @@ TEST_F(MenuScreensTest, UnlockingAndPlayingWithACharacterThroughTheScreens) {
     EXPECT_EQ(dv::Prefs::GetString(dv::PREF_SELECTED_CHAR), "Ava");
 }
 
+TEST_F(MenuScreensTest, TheTrainingButtonAsksForASecondPress) {
+    Tap("TrainingButton");
+    EXPECT_TRUE(Shown("TrainingHint"));
+    EXPECT_EQ(dv::SceneManager::GetActiveScene().name, content::MENU_SCENE);
+    // Leaving the home screen forgets the first press.
+    Tap("TabStats");
+    Tap("TabHome");
+    EXPECT_FALSE(Shown("TrainingHint"));
+    Tap("TrainingButton");
+    Tap("TrainingButton");
+    Step(2);
+    EXPECT_EQ(dv::SceneManager::GetActiveScene().name, content::RUN_SCENE);
+    EXPECT_EQ(dv::Prefs::GetInt(dv::PREF_IS_TUTORIAL), 1) << "the run is the tutorial";
+}
+
 TEST_F(MenuScreensTest, TheFreeCoinsAdPaysAndCoolsDown) {
     ads->ready = true;
     ASSERT_TRUE(Shown("FreeCoinsButton"));
@@ -252,7 +267,9 @@ TEST_F(MenuScreensTest, TheKeysWorkEveryScreen) {
     EXPECT_TRUE(dv::ui::EventSystem::focusVisible());
     EXPECT_EQ(focused(), "PlayButton");
     key(dv::Key::Down);
-    EXPECT_EQ(focused().rfind("Tab", 0), 0u) << "down from Play reaches the tab row, not " << focused();
+    EXPECT_EQ(focused(), "TrainingButton");
+    key(dv::Key::Down);
+    EXPECT_EQ(focused().rfind("Tab", 0), 0u) << "down from Training reaches the tab row, not " << focused();
     // To the characters tab and into it.
     for (int i = 0; i < 4 && focused() != "TabCharacters"; ++i) key(dv::Key::Left);
     ASSERT_EQ(focused(), "TabCharacters");
@@ -331,8 +348,8 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
     };
     const std::vector<Screen> screens = {
         {[this] { Tap("TabHome"); },
-         {"Coins", "InfectedTotal", "Title", "OptionsButton", "PlayButton", "FreeCoinsButton", "CharacterName",
-          "BottomMenu"}},
+         {"Coins", "InfectedTotal", "Title", "OptionsButton", "PlayButton", "TrainingButton", "FreeCoinsButton",
+          "CharacterName", "BottomMenu"}},
         {[this] {
              Tap("TabCharacters");
              Tap("NextCharacter");
