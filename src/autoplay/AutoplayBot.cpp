@@ -7,6 +7,7 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/services/ads/LocalAdPlayer.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -62,6 +63,7 @@ void AutoplayBot::Update() {
         heldKey_ = -1;
         return;
     }
+    if (CloseAd()) return;
     GameManager* gm = GameManager::instance.get();
     PlayerController* runner = PlayerController::instance.get();
     if (gm != seenGm_.get()) {
@@ -75,7 +77,7 @@ void AutoplayBot::Update() {
     }
     if (gm && !gm->isOnGamplay) {
         // The menu: play, as a player would.
-        if (restartAfterDeath && TapWhenShown("PlayButton", menuDelay)) ++menuPlays_;
+        if (restartAfterDeath && playInMenu && TapWhenShown("PlayButton", menuDelay)) ++menuPlays_;
         return;
     }
     if (!gm || !runner) return;
@@ -113,6 +115,22 @@ void AutoplayBot::KeepAlive(PlayerController& runner) {
     FearSystem* fs = FearSystem::instance.get();
     dv::ui::Slider* bar = fs ? fs->fearBar.get() : nullptr;
     if (bar && bar->value() <= FearSystem::LOW_HEALTH) fs->SetFullBar();
+}
+
+bool AutoplayBot::CloseAd() {
+    const dv::LocalAdPlayer* ad = dv::FindObjectOfType<dv::LocalAdPlayer>();
+    if (!ad || !ad->isActiveAndEnabled()) {
+        adTapAt_ = -1.0f;
+        return false;
+    }
+    const dv::ui::Button* close = ad->closeButton;
+    if (!ad->countdownOver() || !close) return true;
+    // One tap, then time for it to land before another.
+    const float now = static_cast<float>(dv::Time::unscaledTime());
+    if (adTapAt_ >= 0.0f && now - adTapAt_ < 0.5f) return true;
+    dv::Input::FeedPrimaryTap(dv::ui::RectTransform::Of(close->gameObject())->WorldRect().center());
+    adTapAt_ = now;
+    return true;
 }
 
 bool AutoplayBot::AnswerLesson() {

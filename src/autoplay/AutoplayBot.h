@@ -7,7 +7,8 @@
 // In the tutorial it answers each lesson once it has shown for a moment: the lesson's swipe,
 // or a tap on the window's button. After a death it waits for the results and taps their
 // "MenuButton" (or "RestartButton" with viaMenu off); in the menu it taps "PlayButton", so a
-// soak goes through the menu and every scene change. It lives on an object that survives
+// soak goes through the menu and every scene change. An ad over the game it closes once its
+// countdown is over, by its close button, as a player does. It lives on an object that survives
 // scene loads, so one bot plays every run of a soak, and it keeps each life's numbers.
 //
 //   auto* holder = dv::GameObject::Create("Autoplay");
@@ -67,6 +68,8 @@ public:
     bool viaMenu = true;
     // Seconds of unscaled time the menu shows before play is tapped.
     float menuDelay = 0.5f;
+    // Off: the bot leaves the menu alone (a picture of the menu).
+    bool playInMenu = true;
     // Seconds of unscaled time a tutorial lesson shows before the bot answers it.
     float lessonReadDelay = 0.5f;
     // On: the life never ends. The runner stays invincible to hazards (as after a revive) and
@@ -90,6 +93,8 @@ private:
     // presses the button from code. True on the frame it tapped or pressed for the first time.
     bool TapWhenShown(const char* name, float delay);
     void Press(Move move);
+    // True while an ad covers the game (the bot closes it when it may and does nothing else).
+    bool CloseAd();
     // True while a tutorial lesson waits (the bot answers it and does nothing else).
     bool AnswerLesson();
 
@@ -105,6 +110,7 @@ private:
     float lessonShownFor_ = 0.0f;
     int taps_ = 0;
     float sinceTap_ = 0.0f;
+    float adTapAt_ = -1.0f;  // unscaled time of the last tap on an ad's close button
     std::vector<LifeStats> lives_;
     int restarts_ = 0;
     int menuPlays_ = 0;
