@@ -154,9 +154,9 @@ std::string Summary(const autoplay::RunTotals& t, uint64_t frames, const FrameTi
     return fmt::format(
         "autoplay summary: distance {:.1f} m (best run {:.1f} m), coins {}, infected {}, score {} (best run {}), "
         "deaths {}, frames {}, frame step median {:.3f} ms, p99 {:.3f} ms, {:.0f} frames/s, restarts {} "
-        "({} pressed from code)",
+        "({} pressed from code), runs played from the menu {}",
         t.distance, t.bestDistance, t.coins, t.infected, t.score, t.bestScore, t.deaths, frames, steps.Percentile(0.5),
-        steps.Percentile(0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts, t.buttonFallbacks);
+        steps.Percentile(0.99), wall > 0 ? double(frames) / wall : 0.0, t.restarts, t.buttonFallbacks, t.menuPlays);
 }
 
 int RunHeadless(const app::Options& o) {
@@ -202,7 +202,8 @@ int RunScreenshot(const app::Options& o) {
     }
     std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
     if (!bold) dv::Log::Warning("screens without a bold face: {}", err);
-    AddHelpers(engine, o, true);
+    // A picture of the menu is of the menu: the bot plays only from the scenes after it.
+    if (autoplay::AutoplayBot* bot = AddHelpers(engine, o, true)) bot->playInMenu = scene != content::MENU_SCENE;
     const int64_t frames = o.frames.value_or(300);
     for (int64_t i = 0; i < frames && !g_stop; ++i) {
         if (!loop->RunFrame()) break;
