@@ -13,7 +13,7 @@
 // dronvik-gallery --roof PREFIX [SEED] [WIDTH HEIGHT]: the autoplay bot plays until the runner
 // has stood on a roof for a moment: PREFIX-roof.png, and PREFIX-roofjump.png at the top of his
 // next jump (when he makes one within a few seconds).
-// dronvik-gallery --tutorial PREFIX: the first launch's tutorial played through, each lesson's
+// dronvik-gallery --tutorial PREFIX [WIDTH HEIGHT]: the first launch's tutorial played through, each lesson's
 // window shot once time stands still (PREFIX-lesson0.png ... PREFIX-lesson6.png), then answered
 // by its key or a tap on its button.
 #include <unistd.h>
@@ -379,7 +379,7 @@ int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int heig
 
 }  // namespace
 
-int WriteTutorialShots(const std::string& prefix) {
+int WriteTutorialShots(const std::string& prefix, int width, int height) {
     const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     int rc = 0;
@@ -391,6 +391,8 @@ int WriteTutorialShots(const std::string& prefix) {
         std::string err;
         dv::GameLoopSettings settings;
         settings.window.title = "gallery";
+        settings.window.width = width;
+        settings.window.height = height;
         settings.window.offscreen = true;
         settings.openAudio = false;
         settings.fixedFps = 60;
@@ -447,7 +449,8 @@ int WriteTutorialShots(const std::string& prefix) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--tutorial") return WriteTutorialShots(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--tutorial")
+        return WriteTutorialShots(argv[2], argc >= 5 ? std::atoi(argv[3]) : 1280, argc >= 5 ? std::atoi(argv[4]) : 720);
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "--screens")
         return WriteScreenShots(argv[2], argc >= 5 ? std::atoi(argv[3]) : 1280, argc >= 5 ? std::atoi(argv[4]) : 720);
