@@ -169,7 +169,7 @@ TutorialManager* BuildTutorialScreens() {
 
     FearWindow low =
         FearBarWindow(root, TutorialManager::FEAR_LOW_LESSON, "The horde is close!",
-                      "Bump the infected ahead to fill your fear bar again.", "Let's go", "FearBarButtonPartTwo");
+                      "Bump the infected ahead to fill the bar again.", "Let's go", "FearBarButtonPartTwo");
     low.button->onClick.AddListener(tutorial, &TutorialManager::OnClickFearBarPartTwo);
     tutorial->windows[TutorialManager::FEAR_LOW_LESSON] = low.root;
     tutorial->fearBarAnimPart2 = low.anim;
