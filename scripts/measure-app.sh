@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the game as players run it: the run scene in a 1280x720 window on a virtual X
 # display (Mesa's software renderer, two rendering threads, pinned to two cores) played by the
-# bot for 60 s -- median fps, time to the first drawn frame of the run, peak resident memory --
-# and the headless self-playing mode on one core (simulated frames per wall-clock second).
+# bot for 60 s -- median fps, time to the first drawn frame of the run, peak resident memory --,
+# the start-up (the median over MEASURE_STARTS fresh first launches of the time to the first
+# drawn frame, the loading screen, and to the first frame of the tutorial run after it), and
+# the headless self-playing mode on one core (simulated frames per wall-clock second).
 #
 #   bash scripts/measure-app.sh [BUILD_DIR]      # default build/app-rel (a Release build)
 #
@@ -41,6 +43,17 @@ DISPLAY=$display LP_NUM_THREADS=2 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} task
 grep -E '^(fps|timings|autoplay summary):' "$work/window.out"
 grep -E 'Maximum resident set size' "$work/window.err" | sed 's/^\s*/peak (time -v): /'
 grep -E '^\[error\]' "$work/window.err" || true
+
+starts=${MEASURE_STARTS:-7}
+echo "== start-up: ${starts} first launches, 20 frames each, median seconds after main"
+for i in $(seq "$starts"); do
+  DISPLAY=$display LP_NUM_THREADS=2 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} taskset -c 0,1 \
+    "$game" --frames 20 --timings --data-dir "$work/start$i" 2>/dev/null | grep -E '^timings:' || true
+done | sed -E 's/.*window ([0-9.]+) s, first drawn frame \(([A-Za-z]+)\) ([0-9.]+) s.* a run ([0-9.]+) s.*/\1 \3 \4 \2/' \
+  >"$work/starts"
+median() { cut -d' ' -f"$1" "$work/starts" | sort -n | awk '{v[NR]=$1} END {print NR ? v[int((NR+1)/2)] : "none"}'; }
+echo "first drawn frame ($(cut -d' ' -f4 "$work/starts" | head -1)) $(median 2) s, first frame of the run $(median 3) s," \
+  "window alone $(median 1) s"
 
 echo "== headless: 120 s of autoplay on core 0"
 taskset -c 0 "$game" --headless --autoplay --seconds 120 --seed 1 --data-dir "$work/headless" \
