@@ -68,6 +68,11 @@ void TutorialManager::Start() {
 // ---------------------------------------------------------------- lessons
 
 void TutorialManager::TutorialProcess() {
+    // The runner meets a box with each of his colliders; the lesson runs at the first.
+    if (indexSwitch >= 0 && indexSwitch <= LAST_LESSON) {
+        if (ran_[static_cast<size_t>(indexSwitch)]) return;
+        ran_[static_cast<size_t>(indexSwitch)] = true;
+    }
     FearSystem* fear = FearSystem::instance;
     switch (indexSwitch) {
         case 0:

@@ -10,6 +10,7 @@
 //           6: set the fear bar to 25, then stop and show; answered by OnClickFearBarPartTwo
 //           7: finish
 //
+// Each lesson runs once, however many of the runner's colliders meet its box.
 // While enabled it listens to the gesture source's four swipes. The runner's own swipe
 // handling stays off (`canSwipe` false) except for the moment of an answer, so only the
 // tutorial moves him. Answers are not taken while the game is paused: the pause keeps the
@@ -23,6 +24,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -89,4 +91,5 @@ private:
 
     bool listening_ = false;
     bool done_ = false;
+    std::bitset<LAST_LESSON + 1> ran_;  // lessons already run: each runs once
 };

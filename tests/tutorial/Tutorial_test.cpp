@@ -129,6 +129,27 @@ TEST_F(TutorialTest, ABoxEnteredByTheRunnerStopsTimeInStepsUntilItsSwipeComes) {
     EXPECT_FALSE(runner->onRightLane) << "a swipe between lessons does nothing";
 }
 
+// The runner meets a box with each of his colliders (his solid body and his trigger capsule):
+// the lesson still runs once, and the end of the tutorial is reported once.
+TEST_F(TutorialTest, ABoxMetByTwoOfTheRunnersCollidersRunsItsLessonOnce) {
+    BuildTutorial();
+    for (int index : {4, TutorialManager::LAST_LESSON}) {
+        dv::GameObject* box = Box(index, {})->gameObject();
+        box->AddComponent<dv::BoxCollider>()->SetTrigger(true);
+        box->SetActive(false);
+        PutOnRunner(box);
+        if (index == 4) {
+            ASSERT_TRUE(WindowOpen(4));
+            manager->OnClickFearBar();
+            Step(2);
+            EXPECT_FALSE(WindowOpen(4)) << "not opened again by the second contact";
+            EXPECT_EQ(dv::Time::timeScale(), 1.0f);
+        }
+        box->SetActive(false);
+    }
+    EXPECT_THAT(analytics->EventNames(), ElementsAre("tutorial_begin", "tutorial_complete"));
+}
+
 TEST_F(TutorialTest, AnAnswerDuringTheSlowDownRestoresTimeAtOnce) {
     BuildTutorial();
     Enter(3, {.down = true});
@@ -251,27 +272,28 @@ TEST_F(TutorialTest, AnOrdinaryRunSwitchesTheTutorialOff) {
 // (slowing or stopped), the window stays, and the lesson's swipe still answers it.
 TEST_F(TutorialTest, APauseInTheMiddleOfALessonKeepsTheLesson) {
     BuildTutorial();
-    for (float pauseAt : {0.5f, 0.0f}) {
+    // Two swipe-left lessons: paused while slowing, and once time stands still.
+    for (auto [lesson, pauseAt] : {std::pair{0, 0.5f}, {5, 0.0f}}) {
         SCOPED_TRACE(pauseAt);
         runner->onRightLane = true;
-        Enter(0, {.left = true});
+        Enter(lesson, {.left = true});
         ASSERT_TRUE(RunUntil([&] { return dv::Time::timeScale() == pauseAt; }, 1.0));
         gm->PauseGame();
         EXPECT_EQ(dv::Time::timeScale(), 0.0f);
         EXPECT_FALSE(gm->canMove);
         Swipe(dv::Key::Left);
-        EXPECT_TRUE(WindowOpen(0)) << "no answer under the pause screen";
+        EXPECT_TRUE(WindowOpen(lesson)) << "no answer under the pause screen";
         EXPECT_TRUE(runner->onRightLane);
 
         gm->PauseGame();  // pressed again: resumes
         EXPECT_FALSE(gm->pauseScreen->activeSelf());
         EXPECT_EQ(dv::Time::timeScale(), pauseAt);
         EXPECT_TRUE(gm->canMove);
-        EXPECT_TRUE(WindowOpen(0));
+        EXPECT_TRUE(WindowOpen(lesson));
         ASSERT_TRUE(RunUntil([] { return dv::Time::timeScale() == 0.0f; }, 1.0)) << "the slow-down goes on";
 
         Swipe(dv::Key::Left);
-        EXPECT_FALSE(WindowOpen(0));
+        EXPECT_FALSE(WindowOpen(lesson));
         EXPECT_EQ(dv::Time::timeScale(), 1.0f);
         EXPECT_FALSE(runner->onRightLane);
         EXPECT_FALSE(runner->canSwipe);
