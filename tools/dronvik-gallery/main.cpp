@@ -10,6 +10,10 @@
 // every notice up at once: PREFIX-start.png (before the first touch), PREFIX-hud.png (a low
 // fear bar, a distance and an achievement notice), PREFIX-pause.png, PREFIX-saveme.png (with
 // an achievement notice) and PREFIX-results.png.
+// dronvik-gallery --first-minute [FIRST_SEED LAST_SEED [SECONDS]]: no picture: the autoplay
+// bot plays one life per seed (headless, 60 frames a second) and a line per seed says when and
+// by what it died, how full the fear bar was at 30, 60, 90 and 120 s and how many people it
+// had bumped by 30 and 60 s; then the median survival time.
 // dronvik-gallery --roof PREFIX [SEED] [WIDTH HEIGHT]: the autoplay bot plays until the runner
 // has stood on a roof for a moment: PREFIX-roof.png, and PREFIX-roofjump.png at the top of his
 // next jump (when he makes one within a few seconds).
@@ -45,6 +49,9 @@
 #include "run/PlayerController.h"
 #include "tutorial/TutorialManager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -305,6 +312,68 @@ int WriteScreenShots(const std::string& prefix, int width, int height) {
     return rc;
 }
 
+int FirstMinute(uint32_t firstSeed, uint32_t lastSeed, double seconds) {
+    std::vector<double> survived;
+    for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {
+        const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
+        std::filesystem::create_directories(dir);
+        double died = -1.0;
+        std::string line;
+        {
+            dv::Engine engine({.dataDir = dir, .seed = seed});
+            dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
+            content::RegisterScenes();
+            dv::SceneManager::LoadScene(content::RUN_SCENE);
+            dv::GameObject* holder = dv::GameObject::Create("Gallery bot");
+            engine.DontDestroyOnLoad(holder);
+            holder->AddComponent<autoplay::AutoplayBot>()->restartAfterDeath = false;
+            double runFor = 0.0;
+            int nextSample = 30;
+            for (int frame = 0; frame < int(seconds * 60) + 600 && died < 0; ++frame) {
+                engine.Frame(1.0 / 60.0);
+                const GameManager* gm = GameManager::instance.get();
+                const PlayerController* runner = PlayerController::instance.get();
+                if (!gm || !runner || !gm->gameStarted) continue;
+                runFor += 1.0 / 60.0;
+                if (runner->hazardColider) {
+                    died = runFor;
+                    line += fmt::format(" | died at {:.1f} s, {:.0f} m", runFor, gm->distanceCovered);
+                    break;
+                }
+                if (runFor >= nextSample) {
+                    const FearSystem* fear = FearSystem::instance.get();
+                    line += fmt::format(" | {} s: fear {:.0f}, {} bumped", nextSample,
+                                        fear && fear->fearBar ? fear->fearBar->value() : -1.0f, gm->infectedCollected);
+                    nextSample += 30;
+                }
+                if (runFor >= seconds) break;
+            }
+            engine.Quit();
+        }
+        // What ended the life, from the run's analytics ("died" names the hazard).
+        if (FILE* f = std::fopen((dir + "/analytics.jsonl").c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, f)) {
+                const std::string ev(buf);
+                const size_t at = ev.find("\"value\":\"");
+                if (ev.find("\"died\"") != std::string::npos && at != std::string::npos)
+                    line += " by " + ev.substr(at + 9, ev.find('"', at + 9) - at - 9);
+            }
+            std::fclose(f);
+        }
+        std::filesystem::remove_all(dir);
+        survived.push_back(died < 0 ? seconds : died);
+        std::printf("seed %u%s%s\n", seed, died < 0 ? fmt::format(" | alive after {:.0f} s", seconds).c_str() : "",
+                    line.c_str());
+    }
+    std::sort(survived.begin(), survived.end());
+    const size_t n = survived.size();
+    if (n)
+        std::printf("median survival %.1f s (shortest %.1f s)\n",
+                    n % 2 ? survived[n / 2] : (survived[n / 2 - 1] + survived[n / 2]) / 2, survived[0]);
+    return 0;
+}
+
 int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int height) {
     const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -452,6 +521,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--tutorial")
         return WriteTutorialShots(argv[2], argc >= 5 ? std::atoi(argv[3]) : 1280, argc >= 5 ? std::atoi(argv[4]) : 720);
     if (argc == 3 && std::string(argv[1]) == "--revive") return WriteReviveShots(argv[2]);
+    if (argc >= 2 && std::string(argv[1]) == "--first-minute")
+        return FirstMinute(argc >= 4 ? uint32_t(std::atoi(argv[2])) : 1u,
+                           argc >= 4 ? uint32_t(std::atoi(argv[3])) : 20u, argc >= 5 ? std::atof(argv[4]) : 180.0);
     if (argc >= 3 && std::string(argv[1]) == "--screens")
         return WriteScreenShots(argv[2], argc >= 5 ? std::atoi(argv[3]) : 1280, argc >= 5 ? std::atoi(argv[4]) : 720);
     if (argc >= 3 && std::string(argv[1]) == "--roof")
