@@ -1,8 +1,11 @@
 #pragma once
 // The run scene's tuning, in one place: how fast the run starts and grows, how the runner
 // jumps and slides, how the fear bar drains, how often the spawners put things on the lanes.
-// A new player should live through the first 20 to 40 seconds, feel the speed rise over two
-// minutes, and have to bump people to keep the horde off.
+// The first half minute is gentle: every track block opens with a stretch of people and
+// nothing to avoid, loose hazards come one every ten seconds or so a lane and people more
+// often. The pressure then rises with the speed, since the spawners' intervals and the fear
+// bar's drain steps shorten as the speed multiplier grows, and by the second minute the fear
+// bar runs down unless the runner keeps bumping people.
 
 #include "content/Scenes.h"
 #include "run/FearSystem.h"
@@ -17,9 +20,9 @@ namespace content {
 
 struct WorldSettings {
     float gravity = 32.0f;              // m/s² down: a swipe jump rises about 2.2 m and lasts 0.75 s
-    float timeBetweenHazards = 3.2f;    // mean seconds between loose hazards in a lane
+    float timeBetweenHazards = 10.0f;   // mean seconds between loose hazards in a lane, at the start speed
     float timeBetweenCoins = 2.6f;      // mean seconds between coin groups in a lane
-    float timeBetweenPeople = 3.5f;     // mean seconds between infected people in a lane
+    float timeBetweenPeople = 2.6f;     // mean seconds between infected people in a lane, at the start speed
     float timeBetweenRoadside = 0.35f;  // mean seconds between roadside objects
     float spawnDepth = 120.0f;          // how far ahead the lane spawners stand
     float removalDepth = -20.0f;        // things behind this line are removed
@@ -59,9 +62,9 @@ struct RunContentSettings {
         s.player.Set(&PC::invincibleTime, 2.0f);    // after a revive (doubled from a speed of 20)
         s.player.Set(&PC::switchLaneSpeed, 12.0f);  // a lane change takes about a quarter second
         s.player.Set(&PC::whatIsGround, 1u << RUN_LAYER_GROUND);
-        s.fear.Set(&FS::timerDuration, 2.5f);    // drain step interval at the start speed
-        s.fear.Set(&FS::decreaseAmount, 5.0f);   // 100 → 0 in about 50 s without bumping anyone
-        s.fear.Set(&FS::increaseAmount, 12.0f);  // each bumped person
+        s.fear.Set(&FS::timerDuration, 2.0f);   // drain step interval at the start speed
+        s.fear.Set(&FS::decreaseAmount, 5.5f);  // 100 → 0 in about 40 s without bumping anyone
+        s.fear.Set(&FS::increaseAmount, 6.0f);  // each bumped person: one every 2.2 s holds the bar at the start
         s.fear.Set(&FS::maxValue, 100.0f);
         s.fear.Set(&FS::minValue, 0.0f);  // the horde can catch the runner at 0
         s.fearStartValue = 100.0f;

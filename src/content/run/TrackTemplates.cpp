@@ -234,9 +234,12 @@ void BuildTrackTemplates(RunTemplates& t) {
 
     using P = PieceType;
     constexpr int TOWN = 0, YARD = 1, COUNTRY = 2;
-    // Town: five stretches of 30.
-    AreaTemplate town{"Town", 5, {}, {}};
-    town.availableTransitions = {SegmentTemplate("Town gate", 30, {{P::zombie, true, 20}}, TOWN)};
+    // Every block opens with a gate: a stretch with people in both lanes and nothing to avoid,
+    // so the run starts gently and each new block gives a breath before its obstacles.
+    // Town: a gate of 60, then three stretches of 30.
+    AreaTemplate town{"Town", 4, {}, {}};
+    town.availableTransitions = {
+        SegmentTemplate("Town gate", 60, {{P::zombie, true, 22}, {P::zombie, false, 38}, {P::zombie, true, 52}}, TOWN)};
     town.availableSegments = {
         SegmentTemplate("Town jump and slide", 30, {{P::jump, true, 10}, {P::slide, false, 20}}, TOWN),
         SegmentTemplate("Town bus", 30, {{P::bigblock, false, 10}, {P::zombie, true, 18}}, TOWN),
@@ -245,17 +248,18 @@ void BuildTrackTemplates(RunTemplates& t) {
     };
     // Rail yard: three stretches of 50 with trains.
     AreaTemplate yard{"Rail yard", 3, {}, {}};
-    yard.availableTransitions = {SegmentTemplate(
-        "Yard gate", 50, {{P::zombie, true, 22}, {P::longblock, false, 28}, {P::jump, true, 44}}, YARD)};
+    yard.availableTransitions = {
+        SegmentTemplate("Yard gate", 50, {{P::zombie, true, 22}, {P::zombie, false, 34}, {P::zombie, true, 46}}, YARD)};
     yard.availableSegments = {
         SegmentTemplate("Yard climb", 50, {{P::ramp, true, 4}, {P::longblock, false, 20}, {P::zombie, false, 44}},
                         YARD),
         SegmentTemplate("Yard switch", 50, {{P::longblock, true, 6}, {P::ramp, false, 8}, {P::movingblock, true, 42}},
                         YARD),
     };
-    // Country: six short stretches of 25.
-    AreaTemplate country{"Country", 6, {}, {}};
-    country.availableTransitions = {SegmentTemplate("Field gate", 25, {}, COUNTRY)};
+    // Country: a gate of 50, then four short stretches of 25.
+    AreaTemplate country{"Country", 5, {}, {}};
+    country.availableTransitions = {
+        SegmentTemplate("Field gate", 50, {{P::zombie, false, 22}, {P::zombie, true, 38}}, COUNTRY)};
     country.availableSegments = {
         SegmentTemplate("Field hurdles", 25, {{P::jump, false, 8}, {P::zombie, true, 16}}, COUNTRY),
         SegmentTemplate("Field gates", 25, {{P::slide, true, 12}, {P::bigblock, false, 12}}, COUNTRY),

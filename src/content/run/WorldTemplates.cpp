@@ -228,7 +228,11 @@ void BuildPerson(GameObject& root, int kind) {
 dv::Mesh SegmentSides(int theme, float length) { return Sides(theme, length); }
 
 void BuildWorldTemplates(RunTemplates& t) {
-    for (int i = 0; i < PropModels::HAZARD_VARIANTS; ++i) t.hazards.push_back(LooseHazard(i));
+    // Loose hazards drop onto the lanes whatever the track has there, so a wall of crates (which
+    // takes a lane change) can shut the only way past a train: it is one in ten of them, the
+    // low ones (jumped) the rest. The spawner picks evenly from the list.
+    for (int copy = 0; copy < 3; ++copy)
+        for (int i = 0; i < PropModels::HAZARD_VARIANTS; ++i) t.hazards.push_back(LooseHazard(i));
     t.hazards.push_back(LooseBigHazard());
     t.coinsGroups = {
         CoinGroup("Coins low", Line(6, 0.0f)),
