@@ -9,6 +9,7 @@
 #include "persistence/PrefKeys.h"
 #include "platform/engine/FileIO.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/services/ads/LocalAdPlayer.h"
@@ -445,6 +446,43 @@ TEST_F(LocalAdTest, ARewardedAdPaysOnlyWhenClosedAfterItsCountdown) {
     Step();
     EXPECT_EQ(ads->rewardsPaid(), 1);
     dv::Time::SetTimeScale(1.0f);
+}
+
+// The game gives the player its face; the player drives that face's labels and button. A face
+// without a close button would leave no way out, so the plain one stands in.
+TEST_F(LocalAdTest, TheGamesFaceIsShownAndDrivenAndAFaceWithoutAWayOutIsReplaced) {
+    std::vector<std::string> built;
+    dv::LocalAdService::SetFace([&](dv::ui::Canvas&, dv::ui::RectTransform& screen, const std::string& placement) {
+        built.push_back(placement);
+        dv::LocalAdFace face;
+        auto* count = dv::ui::RectTransform::Create("GameCountdown", screen.transform());
+        face.countdownLabel = count->gameObject()->AddComponent<dv::ui::Text>();
+        auto* button = dv::ui::RectTransform::Create("GameClose", screen.transform());
+        button->gameObject()->AddComponent<dv::ui::Image>();
+        face.closeButton = button->gameObject()->AddComponent<dv::ui::Button>();
+        face.closeLabel = button->gameObject()->AddComponent<dv::ui::Text>();
+        if (placement == "interstitial") face.closeButton = nullptr;  // no way out
+        return face;
+    });
+    local->Show("rewardedVideo");
+    dv::LocalAdPlayer* player = local->player();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->closeButton->gameObject()->name, "GameClose");
+    EXPECT_EQ(player->closeLabel->text(), "Skip");
+    Simulate(1.0);
+    EXPECT_EQ(player->countdownLabel->text(), "Reward in 4 s");
+    EXPECT_NEAR(player->progress(), 0.2f, 0.02f);
+    TapClose();
+    EXPECT_FALSE(local->player()) << "the game's button closes the ad";
+
+    local->Show("interstitial");
+    ASSERT_TRUE(local->player());
+    EXPECT_NE(local->player()->closeButton->gameObject()->name, "GameClose");
+    local->player()->closeButton->Press();
+    Step();
+    EXPECT_FALSE(local->player());
+    EXPECT_EQ(built, (std::vector<std::string>{"rewardedVideo", "interstitial"}));
+    dv::LocalAdService::SetFace(nullptr);
 }
 
 TEST_F(LocalAdTest, InterstitialsAreShorterAndSettingsShowTheErrorPaths) {

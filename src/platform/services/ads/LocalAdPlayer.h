@@ -21,6 +21,7 @@ class LocalAdService;
 class LocalAdPlayer : public Component {
 public:
     std::string placementId;
+    float duration = 0.0f;   // seconds the countdown runs
     float remaining = 0.0f;  // seconds of the countdown left
     Ref<ui::Text> countdownLabel;
     Ref<ui::Text> closeLabel;
@@ -29,6 +30,8 @@ public:
     void Update() override;
     void Close();
     bool countdownOver() const { return remaining <= 0.0f; }
+    // How much of the countdown has run, 0 ... 1.
+    float progress() const { return duration > 0.0f ? 1.0f - remaining / duration : 1.0f; }
 
 private:
     friend class LocalAdService;

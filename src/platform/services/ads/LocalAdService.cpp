@@ -33,6 +33,32 @@ ui::Text* AddLabel(Transform* parent, const char* name, std::string text, float 
     label->alignment = ui::TextAlignment::MiddleCenter;
     return label;
 }
+
+// The face shown when the game gives none: a panel, a line, the countdown and a button.
+LocalAdFace PlainFace(ui::RectTransform& screen) {
+    LocalAdFace face;
+    ui::RectTransform* panel = ui::RectTransform::Create("Panel", screen.transform());
+    panel->anchorMin = panel->anchorMax = {0.5f, 0.62f};
+    panel->sizeDelta = {900.0f, 420.0f};
+    panel->gameObject()->AddComponent<ui::Image>()->color = {0.26f, 0.30f, 0.34f, 1.0f};
+    AddLabel(panel->transform(), "Title", "Advertisement", 96.0f, {0.5f, 0.6f}, {880.0f, 140.0f});
+    AddLabel(panel->transform(), "Line", "A short break", 40.0f, {0.5f, 0.25f}, {880.0f, 80.0f});
+    face.countdownLabel = AddLabel(screen.transform(), "Countdown", "", 56.0f, {0.5f, 0.28f}, {900.0f, 80.0f});
+    ui::RectTransform* button = ui::RectTransform::Create("Close Button", screen.transform());
+    button->anchorMin = button->anchorMax = {0.5f, 0.14f};
+    button->sizeDelta = {420.0f, 110.0f};
+    button->gameObject()->AddComponent<ui::Image>()->color = {0.95f, 0.95f, 0.95f, 1.0f};
+    face.closeButton = button->gameObject()->AddComponent<ui::Button>();
+    face.closeLabel = AddLabel(button->transform(), "Label", "", 48.0f, {0.5f, 0.5f}, {400.0f, 100.0f});
+    face.closeLabel->color = {0.1f, 0.1f, 0.1f, 1.0f};
+    return face;
+}
+
+LocalAdFaceBuilder& FaceSlot() {
+    static LocalAdFaceBuilder slot;
+    return slot;
+}
+
 }  // namespace
 
 LocalAdService::LocalAdService() {
@@ -66,6 +92,8 @@ bool LocalAdService::IsReady(const std::string& placementId) const {
 
 LocalAdPlayer* LocalAdService::player() const { return player_.get(); }
 
+void LocalAdService::SetFace(LocalAdFaceBuilder builder) { FaceSlot() = std::move(builder); }
+
 void LocalAdService::Show(const std::string& placementId) {
     const bool known =
         placementId == AdSettings::REWARDED_PLACEMENT || placementId == AdSettings::INTERSTITIAL_PLACEMENT;
@@ -94,29 +122,22 @@ void LocalAdService::Show(const std::string& placementId) {
     backdrop->StretchToParent();
     auto* shade = backdrop->gameObject()->AddComponent<ui::Image>();
     shade->color = {0.07f, 0.09f, 0.08f, 1.0f};  // also stops the pointer reaching the game
+    ui::RectTransform* screen = ui::RectTransform::Create("Face", backdrop->transform());
+    screen->StretchToParent();
 
-    ui::RectTransform* art = ui::RectTransform::Create("Art", backdrop->transform());
-    art->anchorMin = art->anchorMax = {0.5f, 0.62f};
-    art->sizeDelta = {900.0f, 420.0f};
-    art->gameObject()->AddComponent<ui::Image>()->color = {0.36f, 0.62f, 0.27f, 1.0f};
-    AddLabel(art->transform(), "Title", "DRONVIK", 120.0f, {0.5f, 0.6f}, {880.0f, 160.0f});
-    AddLabel(art->transform(), "Line", "Outrun the horde. Bump the crowd. Never look back.", 40.0f, {0.5f, 0.25f},
-             {880.0f, 80.0f});
+    const LocalAdFaceBuilder& build = FaceSlot();
+    LocalAdFace face = build ? build(*canvas, *screen, placementId) : LocalAdFace{};
+    if (!face.closeButton) face = PlainFace(*screen);
 
     auto* player = root->AddComponent<LocalAdPlayer>();
     player->placementId = placementId;
-    player->remaining = placementId == AdSettings::REWARDED_PLACEMENT ? REWARDED_SECONDS : INTERSTITIAL_SECONDS;
+    player->duration = placementId == AdSettings::REWARDED_PLACEMENT ? REWARDED_SECONDS : INTERSTITIAL_SECONDS;
+    player->remaining = player->duration;
     player->service_ = this;
-    player->countdownLabel = AddLabel(backdrop->transform(), "Countdown", "", 56.0f, {0.5f, 0.28f}, {900.0f, 80.0f});
-
-    ui::RectTransform* button = ui::RectTransform::Create("Close Button", backdrop->transform());
-    button->anchorMin = button->anchorMax = {0.5f, 0.14f};
-    button->sizeDelta = {420.0f, 110.0f};
-    button->gameObject()->AddComponent<ui::Image>()->color = {0.95f, 0.95f, 0.95f, 1.0f};
-    player->closeButton = button->gameObject()->AddComponent<ui::Button>();
+    player->countdownLabel = face.countdownLabel;
+    player->closeLabel = face.closeLabel;
+    player->closeButton = face.closeButton;
     player->closeButton->onClick.AddListener(player, &LocalAdPlayer::Close);
-    player->closeLabel = AddLabel(button->transform(), "Label", "", 48.0f, {0.5f, 0.5f}, {400.0f, 100.0f});
-    player->closeLabel->color = {0.1f, 0.1f, 0.1f, 1.0f};
     player->RefreshLabels();
     player_ = player;
     // Keys and pads: the close button has the focus, and Escape / B close too.
