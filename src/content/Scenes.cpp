@@ -5,6 +5,7 @@
 #include "content/models/FigureModels.h"
 #include "content/run/RunScene.h"
 #include "content/sound/SoundBank.h"
+#include "content/ui/AdFace.h"
 #include "content/ui/Icons.h"
 #include "content/ui/UiKit.h"
 #include "persistence/PrefKeys.h"
@@ -51,6 +52,8 @@ std::vector<dv::SceneLoadStep> MenuLoadSteps() {
 
 void RegisterScenes() {
     ui::UseGameFocusRing();
+    // The offline ad player wears the game's look.
+    dv::LocalAdService::SetFace(ui::BuildAdFace);
     dv::SceneManager::Register(
         RUN_SCENE, RUN_SCENE_INDEX,
         [] {

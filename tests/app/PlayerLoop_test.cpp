@@ -185,7 +185,7 @@ TEST_F(PlayerLoopTest, FromTheFirstLaunchThroughTheMenuAndBackAgain) {
             return ad && ad->countdownOver();
         },
         40.0));
-    Tap("Close Button");
+    Tap("AdCloseButton");
     Tap("ReceivedCoinsOk");
     MainMenu* menu = MainMenu::instance.get();
     const int32_t price = menu->charStats[1]->price;

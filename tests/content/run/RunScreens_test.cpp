@@ -5,10 +5,12 @@
 #include "achievements/AchievementNotifictionController.h"
 #include "ads/AdsManager.h"
 #include "content/Scenes.h"
+#include "content/ui/Icons.h"
 #include "content/ui/ResultPanels.h"
 #include "content/ui/ScreenFonts.h"
 #include "content/ui/ScreenMotion.h"
 #include "content/ui/StorageWarning.h"
+#include "content/ui/UiKit.h"
 #include "frontend/UI.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Application.h"
@@ -204,7 +206,36 @@ TEST_F(RunScreensTest, TheLocalAdPlayerRevivesOverTheDeathScreen) {
     Tap("ReviveButton");
     dv::LocalAdPlayer* player = local->player();
     ASSERT_TRUE(player);
+    // It wears the game's look: a card of the screens' kit, a chunky button, the bold face.
+    const content::Icons& icons = content::Icons::Get();
+    GameObject* card = Named("AdCard");
+    ASSERT_TRUE(card && card->activeInHierarchy());
+    EXPECT_EQ(card->GetComponent<dv::ui::Image>()->sprite, icons.panel);
+    auto* face = dynamic_cast<dv::ui::Image*>(player->closeButton->targetGraphic.get());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->sprite, icons.button);
+    EXPECT_EQ(player->closeLabel->font, content::ui::BOLD_FONT);
+    EXPECT_EQ(player->countdownLabel->font, content::ui::BOLD_FONT);
+    const dv::Color skipping = face->color;
+    const float barAtStart = Named("AdBar")
+                                 ->transform()
+                                 ->Find("Fill Area")
+                                 ->Find("Fill")
+                                 ->GetComponent<dv::ui::RectTransform>()
+                                 ->WorldRect()
+                                 .width;
     Simulate(dv::LocalAdService::REWARDED_SECONDS + 0.2);
+    // Once the reward is earned the bar is full and the button turns to the close colour.
+    const float barAtEnd = Named("AdBar")
+                               ->transform()
+                               ->Find("Fill Area")
+                               ->Find("Fill")
+                               ->GetComponent<dv::ui::RectTransform>()
+                               ->WorldRect()
+                               .width;
+    EXPECT_GT(barAtEnd, barAtStart + 100.0f);
+    EXPECT_EQ(player->closeLabel->text(), dv::LocalAdService::CLOSE_LABEL);
+    EXPECT_NE(face->color, skipping);
     ASSERT_TRUE(gm->deathScreen->activeSelf()) << "the countdown goes on during the video";
     const dv::ui::Rect r = dv::ui::RectTransform::Of(player->closeButton->gameObject())->WorldRect();
     dv::ui::Graphic* hit = dv::ui::EventSystem::HitTest(r.center());
@@ -477,6 +508,15 @@ TEST_F(RunLayoutTest, EveryScreenFitsFromUprightPhoneToUltraWide) {
     ExpectLaidOut("the results with an achievement",
                   {"StatsCard", "CharacterName", "DoubleCoinsButton", "RestartButton", "MenuButton", "Card"}, false,
                   true);
+
+    // The offline ad player, over everything, for the double coins.
+    auto local = std::make_shared<dv::LocalAdService>();
+    dv::AdService::SetCurrent(local);
+    Tap("DoubleCoinsButton");
+    ASSERT_TRUE(local->player());
+    ExpectLaidOut("the ad player", {"AdCard", "AdTag"}, false, false);
+    local->player()->closeButton->Press();
+    Step(2);
 }
 
 // Offscreen pictures for a person to look at: DRONVIK_TEST_SCREENSHOT_DIR keeps them
