@@ -162,6 +162,7 @@ int WriteReviveShots(const std::string& prefix) {
             std::fprintf(stderr, "error: %s\n", err.c_str());
             return 1;
         }
+        std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
         auto shot = [&](const char* what) {
             const std::string path = prefix + "-" + what + ".png";
             if (!loop->SaveScreenshot(path, err))
