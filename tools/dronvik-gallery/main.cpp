@@ -93,43 +93,6 @@ int WriteIconSheet(const char* path) {
     return 0;
 }
 
-int WriteSceneShot(const char* path, int frames, uint32_t seed) {
-    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    int rc = 0;
-    {
-        dv::Engine engine({.dataDir = dir, .seed = seed});
-        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
-        content::RegisterScenes();
-        dv::SceneManager::LoadScene(content::RUN_SCENE);
-        std::string err;
-        auto loop = dv::GameLoop::Create(
-            engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false, .fixedFps = 60}, err);
-        if (!loop) {
-            std::fprintf(stderr, "error: %s\n", err.c_str());
-            return 1;
-        }
-        for (int i = 0; i < frames; ++i) {
-            if (i == 10) dv::Input::FeedPrimaryTap({640.0f, 360.0f});
-            if (!loop->RunFrame()) break;
-        }
-        if (!loop->SaveScreenshot(path, err)) {
-            std::fprintf(stderr, "error: %s\n", err.c_str());
-            rc = 1;
-        } else
-            std::printf("wrote %s after %d frames (%zu objects)\n", path, frames, engine.objects().size());
-        engine.Quit();
-    }
-    // What happened in the run, from its analytics events (deaths name what hit the runner).
-    if (FILE* f = std::fopen((dir + "/analytics.jsonl").c_str(), "r")) {
-        char line[512];
-        while (std::fgets(line, sizeof line, f)) std::printf("event: %s", line);
-        std::fclose(f);
-    }
-    std::filesystem::remove_all(dir);
-    return rc;
-}
-
 // Taps the middle of a button the way a player's finger would.
 void TapButton(const dv::ui::Button& button) {
     const auto* rt = button.gameObject()->GetComponent<dv::ui::RectTransform>();
@@ -146,171 +109,233 @@ bool RunUntil(dv::GameLoop& loop, F&& done, int maxFrames) {
     return done();
 }
 
-int WriteReviveShots(const std::string& prefix) {
-    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    int rc = 1;
-    {
-        dv::Engine engine({.dataDir = dir, .seed = 3});
-        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
+// What every picture of a run needs: a throwaway data folder, an engine on the run scene (an
+// ordinary run, not a first launch's tutorial) and an offscreen window with the screens' fonts.
+class RunPictures {
+public:
+    RunPictures(uint32_t seed, int width, int height) : dir_("/tmp/dronvik-gallery-" + std::to_string(getpid())) {
+        std::filesystem::create_directories(dir_);
+        engine_ = std::make_unique<dv::Engine>(dv::EngineConfig{.dataDir = dir_, .seed = seed});
+        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
         content::RegisterScenes();
         dv::SceneManager::LoadScene(content::RUN_SCENE);
-        std::string err;
-        auto loop = dv::GameLoop::Create(
-            engine, {.window = {.title = "gallery", .offscreen = true}, .openAudio = false, .fixedFps = 60}, err);
-        if (!loop) {
-            std::fprintf(stderr, "error: %s\n", err.c_str());
-            return 1;
+        // Set field by field: GCC 12 warns of a nested designated initializer with a string.
+        dv::GameLoopSettings settings;
+        settings.window.title = "gallery";
+        settings.window.width = width;
+        settings.window.height = height;
+        settings.window.offscreen = true;
+        settings.openAudio = false;
+        settings.fixedFps = 60;
+        loop_ = dv::GameLoop::Create(*engine_, settings, err_);
+        if (!loop_) {
+            std::fprintf(stderr, "error: %s\n", err_.c_str());
+            return;
         }
-        std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
-        auto shot = [&](const char* what) {
-            const std::string path = prefix + "-" + what + ".png";
-            if (!loop->SaveScreenshot(path, err))
-                std::fprintf(stderr, "error: %s\n", err.c_str());
-            else
-                std::printf("wrote %s\n", path.c_str());
-        };
-        auto button = [](const char* name) -> dv::ui::Button* {
-            dv::GameObject* go = dv::GameObject::Find(name);
-            return go ? go->GetComponent<dv::ui::Button>() : nullptr;
-        };
-        RunUntil(
-            *loop, [] { return false; }, 10);
-        dv::Input::FeedPrimaryTap({640.0f, 360.0f});
-        GameManager* gm = nullptr;
-        const bool offered = RunUntil(
-            *loop,
-            [&] {
-                gm = GameManager::instance.get();
-                return gm && gm->onDeathScreen && button("ReviveButton");
-            },
-            60 * 60);
-        if (!offered) {
-            std::fprintf(stderr, "no death with a revive offer within a minute\n");
-            return 1;
-        }
-        RunUntil(
-            *loop, [] { return false; }, 30);
-        shot("saveme");
-        std::printf("death: distance %.1f m, revives left %d\n", gm->distanceCovered, gm->adsWatchCount + 1);
-        TapButton(*button("ReviveButton"));
-        dv::LocalAdPlayer* ad = nullptr;
-        if (!RunUntil(
-                *loop, [&] { return (ad = dv::FindObjectOfType<dv::LocalAdPlayer>()) != nullptr; }, 60)) {
-            std::fprintf(stderr, "the revive button opened no ad\n");
-            return 1;
-        }
-        RunUntil(
-            *loop, [] { return false; }, 90);
-        shot("ad");
-        if (!RunUntil(
-                *loop, [&] { return ad->countdownOver(); }, 60 * 10)) {
-            std::fprintf(stderr, "the ad never ended\n");
-            return 1;
-        }
-        TapButton(*ad->closeButton);
-        for (int i = 0; i < 9; ++i) {
-            RunUntil(
-                *loop, [] { return false; }, 10);
-            if (std::getenv("GALLERY_TRACE")) {
-                const PlayerController* p = PlayerController::instance.get();
-                const dv::Vector3 rp = p ? p->transform()->position() : dv::Vector3(0.0f);
-                const dv::GameObject* eye = dv::GameObject::Find("Main Camera");
-                const dv::Vector3 cp = eye ? eye->transform()->position() : dv::Vector3(0.0f);
-                const dv::GameObject* target = dv::GameObject::Find("Camera target");
-                const dv::Vector3 tp = target ? target->transform()->position() : dv::Vector3(0.0f);
-                std::printf("trace: runner (%.2f %.2f %.2f) target (%.2f %.2f %.2f) camera (%.2f %.2f %.2f)\n", rp.x,
-                            rp.y, rp.z, tp.x, tp.y, tp.z, cp.x, cp.y, cp.z);
-            }
-        }
-        shot("back");
-        PlayerController* runner = PlayerController::instance.get();
-        std::printf("after the ad: run moving %s, runner down %s, revives left %d, revived %s\n",
-                    gm->canMove ? "yes" : "no", runner && runner->hazardColider ? "yes" : "no", gm->adsWatchCount + 1,
-                    gm->isContinuteGame ? "yes" : "no");
-        rc = gm->canMove && gm->isContinuteGame ? 0 : 1;
-        engine.Quit();
+        bold_ = content::ui::AddScreenFonts(loop_->drawer(), err_);
     }
-    std::filesystem::remove_all(dir);
+    ~RunPictures() {
+        if (engine_) engine_->Quit();
+        bold_.reset();  // its GPU pages go while the window's context stands
+        loop_.reset();
+        engine_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    bool ok() const { return loop_ != nullptr; }
+    dv::Engine& engine() { return *engine_; }
+    const std::string& dir() const { return dir_; }
+    int width() const { return loop_->window().drawableSize().width; }
+    int height() const { return loop_->window().drawableSize().height; }
+
+    template <class F>
+    bool Until(F&& done, int maxFrames) {
+        return RunUntil(*loop_, std::forward<F>(done), maxFrames);
+    }
+    void Frames(int n) {
+        Until([] { return false; }, n);
+    }
+    // Taps the named button (if it is there) and lets the press land.
+    void Tap(const char* name) {
+        dv::GameObject* go = dv::GameObject::Find(name);
+        if (auto* b = go ? go->GetComponent<dv::ui::Button>() : nullptr) TapButton(*b);
+        Frames(3);
+    }
+    bool Shot(const std::string& path) {
+        if (!loop_->SaveScreenshot(path, err_)) {
+            std::fprintf(stderr, "error: %s\n", err_.c_str());
+            return false;
+        }
+        std::printf("wrote %s\n", path.c_str());
+        return true;
+    }
+
+private:
+    std::string dir_;
+    std::string err_;
+    std::unique_ptr<dv::Engine> engine_;
+    std::unique_ptr<dv::GameLoop> loop_;
+    std::unique_ptr<dv::Font> bold_;
+};
+
+int WriteSceneShot(const char* path, int frames, uint32_t seed) {
+    int rc = 1;
+    std::string events;
+    {
+        RunPictures run(seed, 1280, 720);
+        if (!run.ok()) return 1;
+        run.Frames(10);
+        dv::Input::FeedPrimaryTap({run.width() * 0.5f, run.height() * 0.5f});
+        run.Frames(frames - 10);
+        if (run.Shot(path)) rc = 0;
+        std::printf("after %d frames (%zu objects)\n", frames, run.engine().objects().size());
+        run.engine().Quit();
+        // What happened in the run, from its analytics events (deaths name what hit the runner).
+        if (FILE* f = std::fopen((run.dir() + "/analytics.jsonl").c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, f)) events += std::string("event: ") + line;
+            std::fclose(f);
+        }
+    }
+    std::fputs(events.c_str(), stdout);
     return rc;
 }
 
-int WriteScreenShots(const std::string& prefix, int width, int height) {
-    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    int rc = 1;
-    {
-        dv::Engine engine({.dataDir = dir, .seed = 3});
-        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
-        content::RegisterScenes();
-        dv::SceneManager::LoadScene(content::RUN_SCENE);
-        std::string err;
-        auto loop =
-            dv::GameLoop::Create(engine,
-                                 {.window = {.title = "gallery", .width = width, .height = height, .offscreen = true},
-                                  .openAudio = false,
-                                  .fixedFps = 60},
-                                 err);
-        if (!loop) {
-            std::fprintf(stderr, "error: %s\n", err.c_str());
-            return 1;
-        }
-        std::unique_ptr<dv::Font> bold = content::ui::AddScreenFonts(loop->drawer(), err);
-        auto shot = [&](const char* what) {
-            const std::string path = prefix + "-" + what + ".png";
-            if (!loop->SaveScreenshot(path, err))
-                std::fprintf(stderr, "error: %s\n", err.c_str());
-            else
-                std::printf("wrote %s\n", path.c_str());
-        };
-        auto frames = [&](int n) {
-            RunUntil(
-                *loop, [] { return false; }, n);
-        };
-        auto tap = [&](const char* name) {
-            dv::GameObject* go = dv::GameObject::Find(name);
-            if (auto* b = go ? go->GetComponent<dv::ui::Button>() : nullptr) TapButton(*b);
-            frames(3);
-        };
-        frames(80);
-        shot("start");
-        GameManager* gm = GameManager::instance.get();
-        PlayerController* runner = PlayerController::instance.get();
-        if (!gm || !runner) return 1;
-        runner->invincibleTimer = 1e6f;
-        dv::Input::FeedPrimaryTap({width * 0.5f, height * 0.5f});
-        frames(100);
-        FearSystem* fear = FearSystem::instance.get();
-        fear->fearBar->SetValue(22.0f);
-        fear->lerpDecrease = 22.0f;
-        gm->meterNotifictionController->ShowNotifiction(250.0f);
-        AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
-        frames(30);
-        shot("hud");
-        tap("PauseButton");
-        frames(20);
-        shot("pause");
-        tap("ResumeButton");
-        fear->fearBar->SetValue(100.0f);
-        fear->lerpDecrease = 100.0f;
-        frames(200);
-        gm->runCoins = 40;
-        runner->invincibleTimer = 0.0f;
-        runner->PlayerCought();
-        RunUntil(
-            *loop, [&] { return gm->onDeathScreen; }, 60 * 5);
-        AchievementManager::instance->UnlockAchievement(Achievements::FirstBump);
-        frames(30);
-        shot("saveme");
-        tap("SkipButton");
-        frames(60 * 3);
-        shot("results");
-        rc = 0;
-        engine.Quit();
-        bold.reset();
+int WriteReviveShots(const std::string& prefix) {
+    RunPictures run(3, 1280, 720);
+    if (!run.ok()) return 1;
+    auto shot = [&](const char* what) { run.Shot(prefix + "-" + what + ".png"); };
+    auto button = [](const char* name) -> dv::ui::Button* {
+        dv::GameObject* go = dv::GameObject::Find(name);
+        return go ? go->GetComponent<dv::ui::Button>() : nullptr;
+    };
+    run.Frames(10);
+    dv::Input::FeedPrimaryTap({run.width() * 0.5f, run.height() * 0.5f});
+    GameManager* gm = nullptr;
+    const bool offered = run.Until(
+        [&] {
+            gm = GameManager::instance.get();
+            return gm && gm->onDeathScreen && button("ReviveButton");
+        },
+        60 * 60);
+    if (!offered) {
+        std::fprintf(stderr, "no death with a revive offer within a minute\n");
+        return 1;
     }
-    std::filesystem::remove_all(dir);
-    return rc;
+    run.Frames(30);
+    shot("saveme");
+    std::printf("death: distance %.1f m, revives left %d\n", gm->distanceCovered, gm->adsWatchCount + 1);
+    TapButton(*button("ReviveButton"));
+    dv::LocalAdPlayer* ad = nullptr;
+    if (!run.Until([&] { return (ad = dv::FindObjectOfType<dv::LocalAdPlayer>()) != nullptr; }, 60)) {
+        std::fprintf(stderr, "the revive button opened no ad\n");
+        return 1;
+    }
+    run.Frames(90);
+    shot("ad");
+    if (!run.Until([&] { return ad->countdownOver(); }, 60 * 10)) {
+        std::fprintf(stderr, "the ad never ended\n");
+        return 1;
+    }
+    TapButton(*ad->closeButton);
+    for (int i = 0; i < 9; ++i) {
+        run.Frames(10);
+        if (std::getenv("GALLERY_TRACE")) {
+            const PlayerController* p = PlayerController::instance.get();
+            const dv::Vector3 rp = p ? p->transform()->position() : dv::Vector3(0.0f);
+            const dv::GameObject* eye = dv::GameObject::Find("Main Camera");
+            const dv::Vector3 cp = eye ? eye->transform()->position() : dv::Vector3(0.0f);
+            const dv::GameObject* target = dv::GameObject::Find("Camera target");
+            const dv::Vector3 tp = target ? target->transform()->position() : dv::Vector3(0.0f);
+            std::printf("trace: runner (%.2f %.2f %.2f) target (%.2f %.2f %.2f) camera (%.2f %.2f %.2f)\n", rp.x, rp.y,
+                        rp.z, tp.x, tp.y, tp.z, cp.x, cp.y, cp.z);
+        }
+    }
+    shot("back");
+    PlayerController* runner = PlayerController::instance.get();
+    std::printf("after the ad: run moving %s, runner down %s, revives left %d, revived %s\n",
+                gm->canMove ? "yes" : "no", runner && runner->hazardColider ? "yes" : "no", gm->adsWatchCount + 1,
+                gm->isContinuteGame ? "yes" : "no");
+    return gm->canMove && gm->isContinuteGame ? 0 : 1;
+}
+
+int WriteScreenShots(const std::string& prefix, int width, int height) {
+    RunPictures run(3, width, height);
+    if (!run.ok()) return 1;
+    auto shot = [&](const char* what) { run.Shot(prefix + "-" + what + ".png"); };
+    run.Frames(80);
+    shot("start");
+    GameManager* gm = GameManager::instance.get();
+    PlayerController* runner = PlayerController::instance.get();
+    if (!gm || !runner) return 1;
+    runner->invincibleTimer = 1e6f;
+    dv::Input::FeedPrimaryTap({run.width() * 0.5f, run.height() * 0.5f});
+    run.Frames(100);
+    FearSystem* fear = FearSystem::instance.get();
+    fear->fearBar->SetValue(22.0f);
+    fear->lerpDecrease = 22.0f;
+    gm->meterNotifictionController->ShowNotifiction(250.0f);
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstMeter);
+    run.Frames(30);
+    shot("hud");
+    run.Tap("PauseButton");
+    run.Frames(20);
+    shot("pause");
+    run.Tap("ResumeButton");
+    fear->fearBar->SetValue(100.0f);
+    fear->lerpDecrease = 100.0f;
+    run.Frames(200);
+    gm->runCoins = 40;
+    runner->invincibleTimer = 0.0f;
+    runner->PlayerCought();
+    run.Until([&] { return gm->onDeathScreen; }, 60 * 5);
+    AchievementManager::instance->UnlockAchievement(Achievements::FirstBump);
+    run.Frames(30);
+    shot("saveme");
+    run.Tap("SkipButton");
+    run.Frames(60 * 3);
+    shot("results");
+    return 0;
+}
+
+int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int height) {
+    RunPictures run(seed, width, height);
+    if (!run.ok()) return 1;
+    dv::GameObject* holder = dv::GameObject::Create("Gallery bot");
+    run.engine().DontDestroyOnLoad(holder);
+    holder->AddComponent<autoplay::AutoplayBot>()->restartAfterDeath = true;
+    auto feet = [] {
+        const PlayerController* p = PlayerController::instance.get();
+        return p ? p->transform()->position().y : 0.0f;
+    };
+    auto onRoof = [&] {
+        const PlayerController* p = PlayerController::instance.get();
+        return p && !p->hazardColider && p->onGround && feet() > 2.5f;
+    };
+    int roofFrames = 0;
+    if (!run.Until([&] { return (roofFrames = onRoof() ? roofFrames + 1 : 0) >= 30; }, 60 * 60 * 5)) {
+        std::fprintf(stderr, "no roof within five minutes of play\n");
+        return 1;
+    }
+    run.Shot(prefix + "-roof.png");
+    std::printf("on a roof: feet at %.2f m\n", feet());
+    float top = 0.0f;
+    bool rising = false;
+    run.Until(
+        [&] {
+            const float y = feet();
+            if (y > top + 0.01f) {
+                top = y;
+                rising = top > 3.5f;
+                return false;
+            }
+            return rising && y < top - 0.05f;
+        },
+        60 * 4);
+    if (rising) {
+        run.Shot(prefix + "-roofjump.png");
+        std::printf("top of the jump: feet at %.2f m\n", top);
+    }
+    return 0;
 }
 
 int FirstMinute(uint32_t firstSeed, uint32_t lastSeed, double seconds) {
@@ -373,78 +398,6 @@ int FirstMinute(uint32_t firstSeed, uint32_t lastSeed, double seconds) {
         std::printf("median survival %.1f s (shortest %.1f s)\n",
                     n % 2 ? survived[n / 2] : (survived[n / 2 - 1] + survived[n / 2]) / 2, survived[0]);
     return 0;
-}
-
-int WriteRoofShots(const std::string& prefix, uint32_t seed, int width, int height) {
-    const std::string dir = "/tmp/dronvik-gallery-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    int rc = 1;
-    {
-        dv::Engine engine({.dataDir = dir, .seed = seed});
-        dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);  // an ordinary run, not a first launch's tutorial
-        content::RegisterScenes();
-        dv::SceneManager::LoadScene(content::RUN_SCENE);
-        std::string err;
-        auto loop =
-            dv::GameLoop::Create(engine,
-                                 {.window = {.title = "gallery", .width = width, .height = height, .offscreen = true},
-                                  .openAudio = false,
-                                  .fixedFps = 60},
-                                 err);
-        if (!loop) {
-            std::fprintf(stderr, "error: %s\n", err.c_str());
-            return 1;
-        }
-        dv::GameObject* holder = dv::GameObject::Create("Gallery bot");
-        engine.DontDestroyOnLoad(holder);
-        holder->AddComponent<autoplay::AutoplayBot>()->restartAfterDeath = true;
-        auto shot = [&](const char* what) {
-            const std::string path = prefix + "-" + what + ".png";
-            if (!loop->SaveScreenshot(path, err))
-                std::fprintf(stderr, "error: %s\n", err.c_str());
-            else
-                std::printf("wrote %s\n", path.c_str());
-        };
-        auto feet = [] {
-            const PlayerController* p = PlayerController::instance.get();
-            return p ? p->transform()->position().y : 0.0f;
-        };
-        auto onRoof = [&] {
-            const PlayerController* p = PlayerController::instance.get();
-            return p && !p->hazardColider && p->onGround && feet() > 2.5f;
-        };
-        int roofFrames = 0;
-        const bool found = RunUntil(
-            *loop, [&] { return (roofFrames = onRoof() ? roofFrames + 1 : 0) >= 30; }, 60 * 60 * 5);
-        if (!found) {
-            std::fprintf(stderr, "no roof within five minutes of play\n");
-            return 1;
-        }
-        shot("roof");
-        std::printf("on a roof: feet at %.2f m\n", feet());
-        float top = 0.0f;
-        bool rising = false;
-        RunUntil(
-            *loop,
-            [&] {
-                const float y = feet();
-                if (y > top + 0.01f) {
-                    top = y;
-                    rising = top > 3.5f;
-                    return false;
-                }
-                return rising && y < top - 0.05f;
-            },
-            60 * 4);
-        if (rising) {
-            shot("roofjump");
-            std::printf("top of the jump: feet at %.2f m\n", top);
-        }
-        rc = 0;
-        engine.Quit();
-    }
-    std::filesystem::remove_all(dir);
-    return rc;
 }
 
 }  // namespace
