@@ -7,13 +7,16 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/animation/Animator.h"
 #include "social/AnalyticsEvents.h"
+#include "social/Sharing.h"
 
 void GameManager::ResetMenuButtons() {
-    // The training button asks for a second press before it starts the tutorial; coming back
-    // to the home screen starts that over. (The share button joins this with sharing.)
+    // The training and share buttons ask for a second press before they act; coming back to
+    // the home screen starts that over.
     GameManager* gm = instance;
     if (!gm) return;
     if (dv::Animator* training = gm->trainingButton) training->SetBool("Clicked", false);
+    if (Sharing* sharing = Sharing::instance)
+        if (dv::Animator* share = sharing->shareAnim) share->SetBool("Clicked", false);
 }
 
 void GameManager::EnableTutorial() {
