@@ -52,8 +52,9 @@ std::vector<dv::SceneLoadStep> MenuLoadSteps() {
 
 void RegisterScenes() {
     ui::UseGameFocusRing();
-    // The offline ad player wears the game's look.
+    // The offline ad player wears the game's look, and so do the platform's windows.
     dv::LocalAdService::SetFace(ui::BuildAdFace);
+    ui::UseGameDialogLook();
     dv::SceneManager::Register(
         RUN_SCENE, RUN_SCENE_INDEX,
         [] {

@@ -6,6 +6,7 @@
 #include "content/menu/MenuSceneBuild.h"
 #include "content/menu/MenuWidgets.h"
 #include "content/sound/SoundBank.h"
+#include "content/ui/GameLogo.h"
 #include "content/ui/Icons.h"
 #include "content/ui/ListStack.h"
 #include "content/ui/UiKit.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Ui.h"
+#include "social/Sharing.h"
 
 namespace content {
 
@@ -34,6 +36,7 @@ using dv::ui::TextAlignment;
 namespace {
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
+constexpr Vector2 TOP_LEFT{0.0f, 1.0f}, TOP_RIGHT{1.0f, 1.0f};
 constexpr Vector2 CARD_AT{0.0f, -16.0f};
 constexpr Vector2 CARD_SIZE{1240.0f, 600.0f};
 
@@ -204,7 +207,10 @@ void BuildStatsPanel(MenuSceneBuild& b, GameObject& panel) {
 
     GameObject* records = FillBox("RecordsPage", card)->gameObject();
     dv::Transform* r = records->transform();
-    Label(Box("RecordsTitle", r, TOP, {0.0f, -30.0f}, {1000.0f, 70.0f}), "Your best runs", 48.0f, Palette::WHITE);
+    Label(Box("RecordsTitle", r, TOP_LEFT, {50.0f, -26.0f}, {700.0f, 70.0f}), "Your best runs", 48.0f, Palette::WHITE,
+          TextAlignment::MiddleLeft);
+    auto shareRecords = MakeButton("ShareScoreButton", r, TOP_RIGHT, {-40.0f, -20.0f}, {230.0f, 78.0f}, Palette::ORANGE,
+                                   "Share", icons.share, 36.0f);
     stats->bestScore = MakeStatRow("BestScore", r, -104.0f, 1000.0f, icons.trophy, "Best score");
     stats->bestRun = MakeStatRow("BestRun", r, -204.0f, 1000.0f, icons.star, "Longest run");
     stats->bestInfectious = MakeStatRow("BestInfected", r, -304.0f, 1000.0f, icons.infected, "Most infected in a run");
@@ -215,7 +221,9 @@ void BuildStatsPanel(MenuSceneBuild& b, GameObject& panel) {
     dv::Transform* l = list->transform();
     Label(Box("AchievementsTitle", l, {0.0f, 1.0f}, {50.0f, -26.0f}, {700.0f, 70.0f}, {0.0f, 1.0f}), "Achievements",
           48.0f, Palette::WHITE, TextAlignment::MiddleLeft);
-    auto* points = Box("AchievementPoints", l, {1.0f, 1.0f}, {-50.0f, -26.0f}, {420.0f, 70.0f}, {1.0f, 1.0f});
+    auto* points = Box("AchievementPoints", l, TOP_RIGHT, {-290.0f, -26.0f}, {420.0f, 70.0f}, TOP_RIGHT);
+    auto shareList = MakeButton("ShareAchievementsButton", l, TOP_RIGHT, {-40.0f, -20.0f}, {230.0f, 78.0f},
+                                Palette::ORANGE, "Share", icons.share, 36.0f);
     Label(Box("Caption", points->transform(), RIGHT, {0.0f, 0.0f}, {130.0f, 70.0f}, RIGHT), "points", 36.0f,
           Palette::MUTED, TextAlignment::MiddleRight);
     stats->achievementScore = Label(Box("Value", points->transform(), RIGHT, {-140.0f, 0.0f}, {200.0f, 70.0f}, RIGHT),
@@ -235,9 +243,11 @@ void BuildStatsPanel(MenuSceneBuild& b, GameObject& panel) {
     const char* texts[] = {"Records", "Achievements"};
     stats->bottom_btn = {nullptr};
     stats->Panels = {nullptr, records, list};
+    // The panel's header is its tab row; a shared picture shows the game's logo there instead.
+    auto* header = Box("StatsTitle", card, TOP, {0.0f, 106.0f}, {940.0f, 100.0f});
     for (int i = 0; i < 2; ++i) {
-        ButtonParts tab = MakeTab(names[i], card, TOP, {-240.0f + 480.0f * i, 106.0f}, {460.0f, 100.0f}, texts[i],
-                                  i == 0 ? icons.trophy : icons.star, 38.0f);
+        ButtonParts tab = MakeTab(names[i], header->transform(), CENTER, {-240.0f + 480.0f * i, 0.0f}, {460.0f, 100.0f},
+                                  texts[i], i == 0 ? icons.trophy : icons.star, 38.0f);
         dv::Ref<StatsManager> target = stats;
         const int32_t index = i + 1;
         tab.button->onClick.AddListener([target, index] {
@@ -245,6 +255,15 @@ void BuildStatsPanel(MenuSceneBuild& b, GameObject& panel) {
         });
         stats->bottom_btn.emplace_back(tab.box->gameObject());
         if (index == StatsManager::ACHIEVEMENTS_TAB) b.defaults[4] = tab.button;
+    }
+    GameObject* logo = MakeGameLogo("GameLogo", card, TOP, {0.0f, 106.0f}, {560.0f, 100.0f});
+    if (Sharing* sharing = b.sharing) {
+        sharing->gameLogo = logo;
+        sharing->statsTitle = header->gameObject();
+        sharing->shareScoreButton = shareRecords.box->gameObject();
+        sharing->shareScoreButtonAchievement = shareList.box->gameObject();
+        shareRecords.button->onClick.AddListener(sharing, &Sharing::ShareScreenShotUsingShareSheet);
+        shareList.button->onClick.AddListener(sharing, &Sharing::ShareScreenShotUsingShareSheetAchievement);
     }
     records->SetActive(false);
     list->SetActive(false);

@@ -18,6 +18,7 @@ class AdsManager;
 class AudioManager;
 class GameManager;
 class MainMenu;
+class Sharing;
 class StatsManager;
 class UI;
 
@@ -33,6 +34,7 @@ struct MenuSceneBuild {
     StatsManager* stats = nullptr;
     AudioManager* audio = nullptr;
     AdsManager* ads = nullptr;
+    Sharing* sharing = nullptr;
     dv::GameObject* stand = nullptr;     // the home screen's character stand (UI.charHolder)
     dv::GameObject* carousel = nullptr;  // the row of characters (UI.switchingChars)
     dv::ui::Canvas* canvas = nullptr;    // the menu's screens

@@ -25,6 +25,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Ui.h"
 #include "run/GameManager.h"
+#include "social/Sharing.h"
 
 namespace content {
 
@@ -79,6 +80,24 @@ void BuildHome(MenuSceneBuild& b, GameObject& panel) {
         MakeButton("OptionsButton", p, TOP_RIGHT, {-36.0f, -32.0f}, {124.0f, 124.0f}, Palette::BLUE, "", icons.gear);
     options.box->pivot = TOP_RIGHT;
     options.button->onClick.AddListener(b.ui, &UI::ShowHideOptionsPanel);
+
+    // Share the game's link: the first press opens the button, the second shares.
+    auto share =
+        MakeButton("ShareButton", p, TOP_RIGHT, {-176.0f, -32.0f}, {124.0f, 124.0f}, Palette::ORANGE, "", icons.share);
+    share.box->pivot = TOP_RIGHT;
+    auto* shareAnim = share.box->gameObject()->AddComponent<dv::Animator>();
+    shareAnim->SetController(Controllers::TwoStepButton());
+    auto* shareHint = Box("ShareHint", p, TOP_RIGHT, {-36.0f, -170.0f}, {420.0f, 60.0f}, TOP_RIGHT);
+    Picture(shareHint, icons.pill, Palette::SHADE, true);
+    Label(FillBox("Text", shareHint->transform()), "Press again to share", 32.0f, Palette::WHITE);
+    shareHint->gameObject()->SetActive(false);
+    auto* shareAgain = share.box->gameObject()->AddComponent<PressAgainHint>();
+    shareAgain->animator = shareAnim;
+    shareAgain->hint = shareHint->gameObject();
+    if (b.sharing) {
+        b.sharing->shareAnim = shareAnim;
+        share.button->onClick.AddListener(b.sharing, &Sharing::ShareURLUsingShareSheet);
+    }
 
     // Play: the big button at the right, the screen's default.
     auto play = MakeButton("PlayButton", p, RIGHT, {-90.0f, 40.0f}, {500.0f, 180.0f}, Palette::GREEN, "Play",

@@ -5,6 +5,7 @@
 #include "content/anim/Controllers.h"
 #include "content/build/SceneBlocks.h"
 #include "content/build/SessionObjects.h"
+#include "content/build/SocialObjects.h"
 #include "content/menu/MenuSceneBuild.h"
 #include "content/models/FigureModels.h"
 #include "content/models/MeshAssembly.h"
@@ -169,6 +170,8 @@ void BuildMenuController(MenuSceneBuild& b) {
     b.menu = GameObject::Create("MainMenu")->AddComponent<MainMenu>();
     b.menu->levelToLoad = s.levelToLoad.empty() ? std::string(RUN_SCENE) : s.levelToLoad;
     b.menu->cameraSpeed = s.cameraSpeed;
+
+    b.sharing = AddSharing(s.share);
 }
 
 void BuildMenuAudio(MenuSceneBuild& b) {

@@ -8,6 +8,7 @@
 // bar runs down unless the runner keeps bumping people.
 
 #include "content/Scenes.h"
+#include "content/build/SocialObjects.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -38,6 +39,9 @@ struct RunContentSettings {
     // The tutorial scene: the run controller's own tutorial flag is set (the stored flag, once
     // there is one, decides).
     bool tutorialScene = false;
+    // The results' share: the player is a press away from the next run, so the sheet does not
+    // offer to leave the game for the file manager (the menu's statistics share does).
+    ShareSettings share = {.excludedOptions = {dv::ShareOption::OpenPicturesFolder}};
 
     static RunSettings Tuned() {
         using GM = GameManager;

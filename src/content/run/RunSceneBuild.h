@@ -13,6 +13,7 @@ class AudioManager;
 class FearSystem;
 class GameManager;
 class PlayerController;
+class Sharing;
 
 namespace content {
 
@@ -24,6 +25,7 @@ struct RunSceneBuild {
     PlayerController* runner = nullptr;
     FearSystem* fear = nullptr;
     AudioManager* audio = nullptr;
+    Sharing* sharing = nullptr;
     dv::GameObject* camera = nullptr;
     dv::Transform* portraitSpot = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "content/anim/Controllers.h"
 #include "content/presentation/PortraitStand.h"
 #include "content/presentation/StatePanels.h"
+#include "content/ui/GameLogo.h"
 #include "content/ui/Icons.h"
 #include "content/ui/ResultPanels.h"
 #include "content/ui/ScreenMotion.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/ui/Ui.h"
 #include "platform/render/Camera.h"
 #include "run/GameManager.h"
+#include "social/Sharing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,7 @@ using dv::ui::RectTransform;
 using dv::ui::TextAlignment;
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, BOTTOM{0.5f, 0.0f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
+constexpr Vector2 TOP_RIGHT{1.0f, 1.0f};
 
 // The results are laid out on a stage of the reference size held in the middle of the screen
 // (on a tall window the whole arrangement stays together): the card right of the middle, the
@@ -139,12 +142,12 @@ void BuildSaveMe(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, A
     skip.button->onClick.AddListener(b.gm, &GameManager::MoveToGameOverScreen);
 }
 
-// The Results and Friends tabs above the card, selected through the scene's UI.
-void BuildTabs(dv::Transform* card, UI* ui, GameObject* resultsPage, GameObject* friendsPage) {
+// The Results and Friends tabs over the card's top edge, selected through the scene's UI.
+void BuildTabs(dv::Transform* header, UI* ui, GameObject* resultsPage, GameObject* friendsPage) {
     const char* names[] = {"Results", "Friends"};
     for (int i = 0; i < 2; ++i) {
-        auto tab = MakeButton(std::string("Tab") + names[i], card, TOP, {-150.0f + 300.0f * i, 52.0f}, {280.0f, 92.0f},
-                              Palette::BLUE, names[i], nullptr, 44.0f);
+        auto tab = MakeButton(std::string("Tab") + names[i], header, CENTER, {-150.0f + 300.0f * i, 0.0f},
+                              {280.0f, 92.0f}, Palette::BLUE, names[i], nullptr, 44.0f);
         // The open tab is the one that cannot be pressed: it shows bright, the others dim.
         tab.button->colors.disabledColor = Palette::WHITE;
         tab.button->colors.normalColor = {0.5f, 0.55f, 0.68f, 1.0f};
@@ -221,7 +224,18 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     Label(Box("Message", friends->transform(), TOP, {0.0f, -320.0f}, {680.0f, 200.0f}),
           "Signing in comes in a later update. Then your friends' best runs show up here.", 38.0f, Palette::MUTED,
           TextAlignment::UpperCenter, false);
-    BuildTabs(card->transform(), ui, page->gameObject(), friends->gameObject());
+    // The card's header is its tab row; a shared picture shows the game's logo there instead.
+    auto* header = Box("ResultsTitle", card->transform(), TOP, {0.0f, 52.0f}, {580.0f, 92.0f});
+    BuildTabs(header->transform(), ui, page->gameObject(), friends->gameObject());
+    GameObject* logo = MakeGameLogo("GameLogo", card->transform(), TOP, {0.0f, 52.0f}, {520.0f, 92.0f});
+    auto share = MakeButton("ShareResultsButton", page->transform(), TOP_RIGHT, {-22.0f, -22.0f}, {104.0f, 104.0f},
+                            Palette::ORANGE, "", icons.share);
+    if (Sharing* sharing = b.sharing) {
+        sharing->gameLogo = logo;
+        sharing->statsTitle = header->gameObject();
+        sharing->shareScoreButton = share.box->gameObject();
+        share.button->onClick.AddListener(sharing, &Sharing::ShareScreenShotUsingShareSheetInGame);
+    }
 
     // Restart and menu under the card; the menu restarts the run until the menu exists.
     auto restart = MakeButton("RestartButton", stage->transform(), BOTTOM, {CARD_AT.x - 190.0f, BUTTONS_Y},

@@ -117,6 +117,7 @@ void BuildRunController(RunSceneBuild& b) {
     inter->SetEnabled(false);
     ads->AddComponent<AdsManager>()->interAds = inter;
     AddAdsCooldown();
+    b.sharing = AddSharing(b.settings.share);
 }
 
 void BuildWorld(RunSceneBuild& b) {

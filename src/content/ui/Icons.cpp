@@ -349,6 +349,48 @@ Icons::Icons() {
         p.Fill(Circle(0.82f, 0.28f, 0.05f), GOLD);
         training = Whole(p);
     }
+    {  // three dots, the left one joined to the other two
+        Painter p(ICON);
+        p.Fill(Segment({0.28f, 0.5f}, {0.72f, 0.76f}, 0.07f), WHITE);
+        p.Fill(Segment({0.28f, 0.5f}, {0.72f, 0.24f}, 0.07f), WHITE);
+        for (auto [cx, cy] : {std::pair{0.28f, 0.5f}, {0.72f, 0.76f}, {0.72f, 0.24f}})
+            p.Fill(Circle(cx, cy, 0.13f), WHITE);
+        share = Whole(p);
+    }
+    {  // a sheet behind another, offset to the upper left
+        Painter p(ICON);
+        p.Fill(RoundRect(0.16f, 0.34f, 0.62f, 0.88f, 0.06f), C(255, 255, 255, 0.65f));
+        p.Fill(RoundRect(0.38f, 0.12f, 0.84f, 0.66f, 0.06f), WHITE);
+        copy = Whole(p);
+    }
+    {  // a frame around a hill and a sun
+        Painter p(ICON);
+        auto outer = RoundRect(0.1f, 0.18f, 0.9f, 0.82f, 0.06f), inner = RoundRect(0.17f, 0.25f, 0.83f, 0.75f, 0.02f);
+        p.Fill([outer, inner](float x, float y) { return std::max(outer(x, y), -inner(x, y)); }, WHITE);
+        auto hill = Polygon({{0.17f, 0.25f}, {0.83f, 0.25f}, {0.83f, 0.36f}, {0.56f, 0.62f}, {0.17f, 0.36f}});
+        p.Fill(hill, WHITE);
+        p.Fill(Circle(0.68f, 0.62f, 0.07f), WHITE);
+        picture = Whole(p);
+    }
+    {  // a folder with its tab
+        Painter p(ICON);
+        p.Fill(RoundRect(0.1f, 0.58f, 0.46f, 0.8f, 0.05f), C(255, 255, 255, 0.75f));
+        p.Fill(RoundRect(0.1f, 0.18f, 0.9f, 0.7f, 0.06f), WHITE);
+        folder = Whole(p);
+    }
+    {  // an envelope: a white card with its flap drawn in the card's shadow
+        Painter p(ICON);
+        p.Fill(RoundRect(0.1f, 0.22f, 0.9f, 0.78f, 0.06f), WHITE);
+        p.Fill(Segment({0.16f, 0.72f}, {0.5f, 0.44f}, 0.06f), C(90, 100, 130));
+        p.Fill(Segment({0.5f, 0.44f}, {0.84f, 0.72f}, 0.06f), C(90, 100, 130));
+        mail = Whole(p);
+    }
+    {
+        Painter p(ICON);
+        p.Fill(Segment({0.24f, 0.24f}, {0.76f, 0.76f}, 0.12f), WHITE);
+        p.Fill(Segment({0.24f, 0.76f}, {0.76f, 0.24f}, 0.12f), WHITE);
+        close = Whole(p);
+    }
     // 9-slice pictures: 64 pixels a side, a 24-pixel corner.
     auto slice = [](float radius, float border, Rgba fill, Rgba edge) {
         Painter p(64);

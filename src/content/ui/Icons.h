@@ -27,6 +27,9 @@ public:
     // The menu's: options, a tick, a gift box, two people, a music note, a bar chart, a
     // runner's shirt (the characters tab) and a graduation hat (training).
     SpritePtr gear, check, gift, people, music, chart, shirt, training;
+    // Sharing: three joined dots, two sheets of paper (copy), a framed landscape (picture), a
+    // folder, an envelope and a cross (close).
+    SpritePtr share, copy, picture, folder, mail, close;
     // Rounded panels (9-slice), white so an image colour tints them.
     SpritePtr panel, button, pill, bar, white;
     // "<sprite=N>" pictures: 0 coin, 1 big coin, 2 infected, 3 crown, 4 trophy.

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/FocusScope.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/services/desktop/DialogLook.h"
 
 #include <algorithm>
 
@@ -77,6 +78,28 @@ void UseGameFocusRing() {
     ring.cornerRadius = 24.0f;  // the button picture's corner
     ring.glow = 14.0f;
     ring.pulse = 0.45f;
+}
+
+void UseGameDialogLook() {
+    const Icons& icons = Icons::Get();
+    dv::DialogLook& look = dv::dialogLook();
+    look.panel = icons.panel;
+    look.buttonFace = icons.button;
+    look.backdrop = Palette::BACKDROP;
+    look.card = Palette::CARD;
+    look.title = Palette::WHITE;
+    look.text = Palette::MUTED;
+    look.accent = Palette::GOLD;
+    look.primaryButton = Palette::GREEN;
+    look.button = Palette::BLUE;
+    look.quietButton = Palette::CARD_LIGHT;
+    look.boldFont = BOLD_FONT;
+    look.SetIcon(dv::DialogIcon::Copy, icons.copy);
+    look.SetIcon(dv::DialogIcon::Picture, icons.picture);
+    look.SetIcon(dv::DialogIcon::Folder, icons.folder);
+    look.SetIcon(dv::DialogIcon::Mail, icons.mail);
+    look.SetIcon(dv::DialogIcon::Star, icons.star);
+    look.SetIcon(dv::DialogIcon::Close, icons.close);
 }
 
 dv::Color Shade(dv::Color c, float factor) {

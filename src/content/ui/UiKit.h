@@ -88,6 +88,9 @@ ButtonParts MakeButton(const std::string& name, dv::Transform* parent, dv::Vecto
 // The keyboard focus ring in the game's look (gold, rounded like the buttons), for every screen;
 // set once, when the scenes are registered.
 void UseGameFocusRing();
+// The game's look for the windows the platform shows over it (the share sheet, the review
+// prompt); set once, when the scenes are registered.
+void UseGameDialogLook();
 
 // The colour scaled towards black (factor < 1) or white (factor > 1), alpha kept.
 dv::Color Shade(dv::Color c, float factor);

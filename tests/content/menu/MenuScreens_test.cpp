@@ -293,7 +293,10 @@ TEST_F(MenuScreensTest, TheKeysWorkEveryScreen) {
     EXPECT_EQ(ui->OpenTab(), UI::HOME_TAB);
     EXPECT_EQ(focused(), "PlayButton");
     // The options: in, a toggle flipped, out with Escape.
-    for (int i = 0; i < 3 && focused() != "OptionsButton"; ++i) key(dv::Key::Up);
+    // Up from Play reaches the share button beside the options.
+    for (int i = 0; i < 3 && focused() != "ShareButton"; ++i) key(dv::Key::Up);
+    ASSERT_EQ(focused(), "ShareButton");
+    key(dv::Key::Right);
     ASSERT_EQ(focused(), "OptionsButton");
     key(dv::Key::Return);
     EXPECT_EQ(focused(), "MusicToggle");

@@ -180,8 +180,10 @@ TEST_F(RunScreensKeysTest, TheFocusSkipsWhatCannotBePressedAndWindowsTakeItForAW
     EXPECT_EQ(Focused(), "RestartButton") << "the hidden double-coins offer is skipped";
     PressKey(Key::Right);
     EXPECT_EQ(Focused(), "MenuButton");
-    // The open tab cannot be pressed: up goes to the other one. Pressed, it is the open one and
-    // hands the focus to its neighbour.
+    // Up passes the card's share button on the way to the tabs. The open tab cannot be pressed:
+    // up goes to the other one. Pressed, it is the open one and hands the focus to its neighbour.
+    PressKey(Key::Up);
+    EXPECT_EQ(Focused(), "ShareResultsButton");
     PressKey(Key::Up);
     EXPECT_EQ(Focused(), "TabFriends");
     PressKey(Key::Return);

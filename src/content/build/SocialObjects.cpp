@@ -1,0 +1,37 @@
+#include "content/build/SocialObjects.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "social/Sharing.h"
+
+#include <cstdlib>
+
+namespace content {
+
+namespace {
+constexpr char DEFAULT_GAME_PAGE[] = "https://dronvik.example.org/";
+}
+
+std::string GamePageUrl() {
+    const char* page = std::getenv("DRONVIK_GAME_PAGE");
+    if (!page || !*page) return DEFAULT_GAME_PAGE;
+    const std::string url(page);
+    // The page goes to the player's browser and into what they share: nothing but a web page.
+    if (!url.starts_with("https://") || url.find_first_of(" \t\r\n\"<>") != std::string::npos) {
+        dv::Log::Warning("DRONVIK_GAME_PAGE must be an https:// address; using the built-in page");
+        return DEFAULT_GAME_PAGE;
+    }
+    return url;
+}
+
+Sharing* AddSharing(const ShareSettings& settings) {
+    auto* sharing = dv::GameObject::Create("Sharing")->AddComponent<Sharing>();
+    sharing->m_shareMessage = settings.message;
+    sharing->m_shareMessageScore = settings.scoreMessage;
+    sharing->m_shareMessageAchievementScore = settings.achievementMessage;
+    sharing->m_shareURL = GamePageUrl();
+    sharing->m_excludedOptions = settings.excludedOptions;
+    return sharing;
+}
+
+}  // namespace content
