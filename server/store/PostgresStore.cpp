@@ -217,7 +217,7 @@ auto Transaction(Connection& c, F&& body) {
             if (attempt >= 5)
                 throw StoreError(StoreError::Kind::Unavailable, "PostgreSQL: too many conflicting writers");
         } catch (...) {
-            if (c.Healthy()) PQexec(c.handle(), "ROLLBACK");
+            if (c.Healthy()) PQclear(PQexec(c.handle(), "ROLLBACK"));
             throw;
         }
     }
@@ -610,7 +610,7 @@ std::optional<PlayerData> PostgresStore::ExportPlayer(std::string_view playerId)
         c->Exec("COMMIT");
         return out;
     } catch (...) {
-        if (c->Healthy()) PQexec(c->handle(), "ROLLBACK");
+        if (c->Healthy()) PQclear(PQexec(c->handle(), "ROLLBACK"));
         throw;
     }
 }
