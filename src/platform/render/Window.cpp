@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/render/WindowIcon.h"
+#include "platform/render/internal/DriverLeaks.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -145,6 +146,7 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& outError) {
+    render_internal::NoteVideoDriverUse();
     if (settings.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Touch reaches the game as finger events only; mouse events made up from touches
     // would press the primary pointer twice.
