@@ -12,11 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -32,33 +33,49 @@ namespace {
 class PrivateXServer {
 public:
     PrivateXServer() {
+        log_ = std::filesystem::temp_directory_path() / ("dronvik-xvfb-" + std::to_string(getpid()) + ".log");
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "320x240x24", "-nolisten",  "tcp",      nullptr};
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                              // no reset as the last client goes (the check that it answers is one)
+                              "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        // Xvfb writes its display number once it accepts clients.
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = std::string(":") + buf;
-        close(fds[0]);
-        while (!display_.empty() && (display_.back() == '\n' || display_.back() == ' ')) display_.pop_back();
+        // Xvfb writes its display number and then a line end once it accepts clients; the pipe
+        // stays open while it runs (a server that cannot finish that line stops).
+        numberPipe_ = fds[0];
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pid_ > 0 && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{numberPipe_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[16];
+            const ssize_t n = read(numberPipe_, buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, size_t(n));
+        }
+        if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
     }
     ~PrivateXServer() {
+        std::filesystem::remove(log_);
+        if (numberPipe_ >= 0) close(numberPipe_);
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
     }
     const std::string& display() const { return display_; }
+    // What the server said (why it did not start).
+    std::string Said() const {
+        std::ifstream in(log_);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
     // The server takes its first clients once it answers; under load that can lag the number.
     bool WaitUntilItAnswers() const {
         for (int i = 0; i < 40 && !display_.empty(); ++i) {
@@ -73,7 +90,9 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int numberPipe_ = -1;
     std::string display_;
+    std::filesystem::path log_;
 };
 
 // What a paste of CLIPBOARD gives another X client (empty after 5 s without an answer).
@@ -117,15 +136,8 @@ TEST(ClipboardX11, AnotherProgramPastesWhatTheGameCopied) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
         haveXvfb = haveXvfb || std::filesystem::exists(std::string(dir) + "/Xvfb");
     if (!haveXvfb) GTEST_SKIP() << "Xvfb is not installed: the clipboard is tested only through its double here";
-    // Another X server starting at the same moment can take the number this one reported: a
-    // server that does not answer is ended and another started.
-    std::unique_ptr<PrivateXServer> server;
-    for (int attempt = 0; attempt < 3 && !server; ++attempt) {
-        server = std::make_unique<PrivateXServer>();
-        if (!server->WaitUntilItAnswers()) server.reset();
-    }
-    ASSERT_TRUE(server) << "Xvfb did not start";
-    const PrivateXServer& x = *server;
+    PrivateXServer x;
+    ASSERT_TRUE(x.WaitUntilItAnswers()) << "Xvfb did not start (display '" << x.display() << "'): " << x.Said();
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::string err;
