@@ -74,7 +74,13 @@ void Engine::ReportStorageProblem(std::string reason) {
 void Engine::Frame(double realDeltaTime) {
     inFrame_ = true;
     ++frameCount_;
-    for (auto& hook : frameStartHooks_) hook();
+    // A hook may add another (a service reached for the first time from a callback): that one
+    // runs from the next frame on, and the list is never walked while it grows.
+    const size_t hooks = frameStartHooks_.size();
+    for (size_t i = 0; i < hooks; ++i) {
+        std::function<void()> hook = frameStartHooks_[i];
+        hook();
+    }
     Input::BeginFrame();
 
     unscaledDeltaTime_ = static_cast<float>(realDeltaTime);

@@ -83,7 +83,8 @@ public:
     PhysicsStepper* physics() const { return physics_; }
     // Draw hook: called once per frame in the draw phase (the renderer sets it).
     void SetDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
-    // Hooks run at the very start of a frame (device polling).
+    // Hooks run at the very start of a frame (device polling). One added by a hook runs from
+    // the next frame on.
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
     // Hooks run once as the engine ends, after every object is destroyed (engine-wide
     // systems such as the audio device release what they hold here), newest first.

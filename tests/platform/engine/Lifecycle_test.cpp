@@ -332,4 +332,18 @@ TEST_F(LifecycleTest, ReparentingKeepsWorldPoseOrLocalValues) {
     EXPECT_EQ(a->transform()->GetChild(1), c->transform());
 }
 
+// A service reached for the first time from a frame-start hook adds its own hook then.
+TEST_F(LifecycleTest, AFrameStartHookMayAddAnotherWhichRunsFromTheNextFrame) {
+    std::vector<std::string> calls;
+    for (int i = 0; i < 8; ++i) engine().AddFrameStartHook([] {});  // a list that must grow to take more
+    engine().AddFrameStartHook([&] {
+        calls.push_back("first");
+        if (calls.size() == 1) engine().AddFrameStartHook([&] { calls.push_back("added"); });
+    });
+    Step();
+    EXPECT_THAT(calls, ElementsAre("first"));
+    Step();
+    EXPECT_THAT(calls, ElementsAre("first", "first", "added"));
+}
+
 }  // namespace
