@@ -13,6 +13,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/services/analytics/RecordingAnalytics.h"
+#include "platform/services/backend/ScriptedBackendClient.h"
 #include "support/EngineFixture.h"
 
 #include <optional>
@@ -138,6 +139,8 @@ TEST_F(FriendsTabsTest, TheClickNeverPlaysOverItselfOrFromAnInactiveObject) {
 }
 
 TEST_F(RunCalleesTest, TheStatisticsSyncAndLeaderboardActOnlyWhileSignedIn) {
+    auto backend = std::make_shared<dv::ScriptedBackendClient>();
+    dv::BackendClient::SetCurrent(backend);
     PlayfabController* sync = nullptr;
     RankingManager* ranking = nullptr;
     dv::GameObject* notLoggedIn = nullptr;
@@ -148,28 +151,24 @@ TEST_F(RunCalleesTest, TheStatisticsSyncAndLeaderboardActOnlyWhileSignedIn) {
         ranking->NotLoggedInWindow = notLoggedIn;
     });
     Step();
-    {
-        dv::LogCapture capture;
-        sync->CheckWitchStatToUpdate();
-        EXPECT_TRUE(capture.Lines().empty()) << "not signed in: nothing at all";
-    }
+    sync->CheckWitchStatToUpdate();
+    ranking->GetLeaderboarder();  // its callers ask only while signed in; it hides the prompt anyway
+    Step();
+    EXPECT_TRUE(backend->Requests("GetPlayerStatistics").empty()) << "not signed in: nothing at all";
+
+    backend->QueueResult("LoginWithCustomID", dv::backend::LoginResult{.PlayFabId = "P", .SessionTicket = "T"});
+    backend->LoginWithCustomID({.CustomId = "id"}, nullptr, nullptr);
+    Step();
     LoginWindowView::loggedIn = true;
-    {
-        dv::LogCapture capture;
-        sync->CheckWitchStatToUpdate();  // no backend in this build: the fetch fails, nothing is uploaded
-        EXPECT_EQ(capture.Count(dv::LogLevel::ERROR), 1);
-        EXPECT_EQ(sync->bestScore, 0);
-    }
-    {
-        dv::LogCapture capture;
-        ranking->GetLeaderboarder();
-        EXPECT_FALSE(notLoggedIn->activeSelf());
-        EXPECT_EQ(capture.Count(dv::LogLevel::ERROR), 1);
-        ranking->loadedLeader = true;
-        capture.Clear();
-        ranking->GetLeaderboarder();
-        EXPECT_TRUE(capture.Lines().empty()) << "rows already loaded: no request";
-    }
+    sync->CheckWitchStatToUpdate();
+    EXPECT_EQ(backend->Requests("GetPlayerStatistics").size(), 1u);
+    ranking->GetLeaderboarder();
+    EXPECT_FALSE(notLoggedIn->activeSelf());
+    EXPECT_EQ(backend->Requests("GetLeaderboard").size(), 1u);
+    ranking->loadedLeader = true;
+    ranking->GetLeaderboarder();
+    EXPECT_EQ(backend->Requests("GetLeaderboard").size(), 1u) << "rows already loaded: no request";
+    dv::BackendClient::SetCurrent(nullptr);
 }
 
 TEST_F(RunCalleesTest, OneStatisticsSyncLivesForTheProcess) {

@@ -1,0 +1,23 @@
+#include "online/MainPlayerListing.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+void MainPlayerListing::Awake() {
+    if (dv::ui::Image* icon = playerIcon) defaultIcon_ = icon->sprite;
+    if (dv::ui::Text* name = playerNameText) name->richText = false;
+}
+
+void MainPlayerListing::CheckMedal() {
+    // A player who falls out of the top fifteen loses the medal shown before.
+    if (dv::ui::Image* medal = rankOneImg) medal->gameObject()->SetActive(false);
+    if (dv::ui::Text* rank = playerRank) ApplyMedal(rank->text(), rankOneImg, goldMedals, silverMedals, bronzeMedals);
+}
+
+void MainPlayerListing::Clear() {
+    for (const auto& label : {playerRank, playerNameText, playerScoreText})
+        if (dv::ui::Text* t = label) t->SetText({});
+    if (dv::ui::Image* medal = rankOneImg) medal->gameObject()->SetActive(false);
+    if (dv::ui::Image* icon = playerIcon) icon->sprite = defaultIcon_;
+}
