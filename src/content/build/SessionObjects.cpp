@@ -1,6 +1,7 @@
 #include "content/build/SessionObjects.h"
 
 #include "ads/AdsCooldown.h"
+#include "online/PlayfabController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioMixer.h"
 
@@ -18,6 +19,10 @@ AdsCooldown* AddAdsCooldown() {
     keeper->menuCooldownTime = MENU_AD_COOLDOWN;
     keeper->characterCooldownTime = CHARACTER_AD_COOLDOWN;
     return keeper;
+}
+
+PlayfabController* AddPlayfabController() {
+    return dv::GameObject::Create("PlayfabController")->AddComponent<PlayfabController>();
 }
 
 }  // namespace content

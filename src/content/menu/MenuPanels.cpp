@@ -5,6 +5,7 @@
 #include "content/menu/MenuLook.h"
 #include "content/menu/MenuSceneBuild.h"
 #include "content/menu/MenuWidgets.h"
+#include "content/online/OnlineScreens.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui/GameLogo.h"
 #include "content/ui/Icons.h"
@@ -20,7 +21,6 @@
 #include "frontend/UI.h"
 #include "frontend/VerifMailBox.h"
 #include "online/InitStats.h"
-#include "online/RankingManager.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Ui.h"
@@ -37,6 +37,7 @@ namespace {
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
 constexpr Vector2 TOP_LEFT{0.0f, 1.0f}, TOP_RIGHT{1.0f, 1.0f};
+constexpr size_t RANKING_TAB = 3;  // its index in the tab row
 constexpr Vector2 CARD_AT{0.0f, -16.0f};
 constexpr Vector2 CARD_SIZE{1240.0f, 600.0f};
 
@@ -163,15 +164,14 @@ void BuildRankingPanel(MenuSceneBuild& b, GameObject& panel) {
     const Icons& icons = Icons::Get();
     dv::Transform* card = Card("RankingCard", panel.transform())->transform();
 
-    // The leaderboard's place: its rows arrive with the online account; until the player has
-    // signed in the panel shows the sign-in prompt.
+    // The leaderboard, with its sign-in prompt while the player is signed out.
     GameObject* board = FillBox("LeaderboardTab", card)->gameObject();
-    auto* ranking = board->AddComponent<RankingManager>();
-    ranking->leaderboardPanel = FillBox("Leaderboard", board->transform(), 30.0f)->gameObject();
-    ranking->NotLoggedInWindow =
-        EmptyState("SignInPrompt", board->transform(), icons.trophy, "Sign in to see how you rank",
-                   "The online leaderboard opens with the online account, which comes in a "
-                   "later update. Your records are kept on this computer.");
+    LeaderboardParts leaderboard = BuildLeaderboard({.place = FillBox("Place", board->transform(), 30.0f)->transform(),
+                                                     .windows = b.windows,
+                                                     .width = 1180.0f,
+                                                     .height = 540.0f});
+    b.ranking = leaderboard.ranking;
+    b.defaults[RANKING_TAB] = leaderboard.signIn;
 
     GameObject* friends = FillBox("FriendsTab", card)->gameObject();
     auto* list = friends->AddComponent<ListMembers>();

@@ -19,6 +19,7 @@ class AudioManager;
 class GameManager;
 class MainMenu;
 class Sharing;
+class RankingManager;
 class StatsManager;
 class UI;
 
@@ -35,6 +36,7 @@ struct MenuSceneBuild {
     AudioManager* audio = nullptr;
     AdsManager* ads = nullptr;
     Sharing* sharing = nullptr;
+    RankingManager* ranking = nullptr;   // the leaderboard, which the login window drives
     dv::GameObject* stand = nullptr;     // the home screen's character stand (UI.charHolder)
     dv::GameObject* carousel = nullptr;  // the row of characters (UI.switchingChars)
     dv::ui::Canvas* canvas = nullptr;    // the menu's screens

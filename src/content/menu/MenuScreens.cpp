@@ -7,6 +7,7 @@
 #include "content/menu/MenuLook.h"
 #include "content/menu/MenuSceneBuild.h"
 #include "content/menu/MenuWidgets.h"
+#include "content/online/OnlineScreens.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui/Icons.h"
 #include "content/ui/StorageWarning.h"
@@ -253,6 +254,8 @@ void BuildMenuScreens(MenuSceneBuild& b) {
     for (int i = 1; i <= UI::OPTIONS_PANEL; ++i) b.panels[static_cast<size_t>(i)]->SetActive(i == UI::HOME_TAB);
 
     BuildWindows(b);
+    BuildLoginWindow(b.windows, *b.ranking);
+    AddPlayfabController();
 
     AddClicks(*canvas);
     AddClicks(*over);
@@ -326,12 +329,8 @@ void BuildOptionsPanel(MenuSceneBuild& b, GameObject& panel) {
         look->onColor = Palette::GREEN;
         look->offColor = Palette::CARD_LIGHT;
     }
-    // The place of the online account's sign-in button, kept for when signing in arrives.
-    auto* account = Box("AccountRow", card->transform(), TOP, {0.0f, -430.0f}, {780.0f, 110.0f});
-    Picture(account, icons.pill, {0.05f, 0.07f, 0.18f, 0.3f}, true);
-    Picture(Box("Icon", account->transform(), LEFT, {24.0f, 0.0f}, {76.0f, 76.0f}, LEFT), icons.people, Palette::MUTED);
-    Label(Box("Caption", account->transform(), LEFT, {126.0f, 0.0f}, {620.0f, 90.0f}, LEFT),
-          "Online account: coming in a later update", 34.0f, Palette::MUTED, TextAlignment::MiddleLeft, false);
+    // The online account: who is signed in, and the Login / Logout button.
+    BuildAccountRow(card->transform(), {0.0f, -430.0f}, 780.0f);
 
     auto back = MakeButton("OptionsBackButton", card->transform(), BOTTOM, {0.0f, 70.0f}, {380.0f, 120.0f},
                            Palette::BLUE, "Back", icons.home, 50.0f);

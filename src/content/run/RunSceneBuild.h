@@ -14,6 +14,7 @@ class FearSystem;
 class GameManager;
 class PlayerController;
 class Sharing;
+class RankingManager;
 
 namespace content {
 
@@ -28,6 +29,8 @@ struct RunSceneBuild {
     Sharing* sharing = nullptr;
     dv::GameObject* camera = nullptr;
     dv::Transform* portraitSpot = nullptr;
+    dv::Transform* windows = nullptr;   // the online account's windows, over the death screen
+    RankingManager* ranking = nullptr;  // the results' leaderboard
 };
 
 // Each builds one part of the scene and wires it to what is already there.

@@ -1,5 +1,7 @@
 // The run scene's screens: HUD, pause, banners and the fade-in here; the death screen and
 // the results in RunScreensDeath.cpp.
+#include "content/build/SessionObjects.h"
+#include "content/online/OnlineScreens.h"
 #include "content/run/RunSceneBuild.h"
 
 #include "achievements/AchievementManager.h"
@@ -251,7 +253,12 @@ void BuildScreens(RunSceneBuild& b) {
     if (am && am->audioMixer) click->outputAudioMixerGroup = am->audioMixer->FindGroup("SFX");
     ui->audioEffects = click;
     ui->click = SoundBank::Get().click;
+    // The online account's windows open over the results.
+    dv::ui::Canvas* online = MakeCanvas("Online windows", 8);
+    b.windows = online->transform();
     BuildDeathScreen(b, *death);
+    if (b.ranking) BuildLoginWindow(b.windows, *b.ranking);
+    AddPlayfabController();
 
     // Above the notices: a paused game shows nothing but its pause screen.
     dv::ui::Canvas* pause = MakeCanvas("Pause screen", 25);
@@ -264,7 +271,7 @@ void BuildScreens(RunSceneBuild& b) {
     // Above the screens, below the fade: said once, when progress cannot reach the disk.
     AddStorageWarning();
 
-    for (dv::ui::Canvas* c : {hud, death, pause}) AddClicks(*c, ui);
+    for (dv::ui::Canvas* c : {hud, death, pause, online}) AddClicks(*c, ui);
     AddScreenFocus(b);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/anim/Controllers.h"
+#include "content/online/OnlineScreens.h"
 #include "content/presentation/PortraitStand.h"
 #include "content/presentation/StatePanels.h"
 #include "content/ui/GameLogo.h"
@@ -145,9 +146,10 @@ void BuildSaveMe(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, A
 // The Results and Friends tabs over the card's top edge, selected through the scene's UI.
 void BuildTabs(dv::Transform* header, UI* ui, GameObject* resultsPage, GameObject* friendsPage) {
     const char* names[] = {"Results", "Friends"};
+    const char* texts[] = {"Results", "Ranking"};
     for (int i = 0; i < 2; ++i) {
         auto tab = MakeButton(std::string("Tab") + names[i], header, CENTER, {-150.0f + 300.0f * i, 0.0f},
-                              {280.0f, 92.0f}, Palette::BLUE, names[i], nullptr, 44.0f);
+                              {280.0f, 92.0f}, Palette::BLUE, texts[i], nullptr, 44.0f);
         // The open tab is the one that cannot be pressed: it shows bright, the others dim.
         tab.button->colors.disabledColor = Palette::WHITE;
         tab.button->colors.normalColor = {0.5f, 0.55f, 0.68f, 1.0f};
@@ -217,13 +219,16 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     gm.deathScreenInfectedTotal = total.value;
     total.value->color = Palette::MUTED;
 
-    // Friends: nothing to compare with until players can sign in.
+    // The ranking: the leaderboard, or its sign-in prompt while the player is signed out.
     auto* friends = FillBox("FriendsTab", card->transform());
-    Picture(Box("Trophy", friends->transform(), TOP, {0.0f, -70.0f}, {130.0f, 130.0f}), icons.trophy, Palette::WHITE);
-    Label(Box("Title", friends->transform(), TOP, {0.0f, -220.0f}, {700.0f, 90.0f}), "Friends", 64.0f, Palette::WHITE);
-    Label(Box("Message", friends->transform(), TOP, {0.0f, -320.0f}, {680.0f, 200.0f}),
-          "Signing in comes in a later update. Then your friends' best runs show up here.", 38.0f, Palette::MUTED,
-          TextAlignment::UpperCenter, false);
+    if (b.windows) {
+        const float inset = 24.0f;
+        b.ranking = BuildLeaderboard({.place = FillBox("Place", friends->transform(), inset)->transform(),
+                                      .windows = b.windows,
+                                      .width = CARD_SIZE.x - 2.0f * inset,
+                                      .height = CARD_SIZE.y - 2.0f * inset})
+                        .ranking;
+    }
     // The card's header is its tab row; a shared picture shows the game's logo there instead.
     auto* header = Box("ResultsTitle", card->transform(), TOP, {0.0f, 52.0f}, {580.0f, 92.0f});
     BuildTabs(header->transform(), ui, page->gameObject(), friends->gameObject());

@@ -391,6 +391,19 @@ Icons::Icons() {
         p.Fill(Segment({0.24f, 0.76f}, {0.76f, 0.24f}, 0.12f), WHITE);
         close = Whole(p);
     }
+    auto medal = [](Rgba face, Rgba edge, Rgba ribbon) {
+        Painter p(ICON);
+        p.Fill(Polygon({{0.22f, 0.98f}, {0.42f, 0.98f}, {0.6f, 0.5f}, {0.44f, 0.44f}}), ribbon);
+        p.Fill(Polygon({{0.58f, 0.98f}, {0.78f, 0.98f}, {0.56f, 0.44f}, {0.4f, 0.5f}}), ribbon);
+        p.Fill(Circle(0.5f, 0.36f, 0.32f), edge);
+        p.Fill(Circle(0.5f, 0.37f, 0.25f), face);
+        p.Fill(Ring(0.5f, 0.37f, 0.18f, 0.03f), C(255, 255, 255, 0.45f));
+        p.Fill(Circle(0.42f, 0.46f, 0.06f), C(255, 255, 255, 0.55f));
+        return Whole(p);
+    };
+    medalGold = medal(GOLD, GOLD_DARK, C(220, 60, 70));
+    medalSilver = medal(C(214, 222, 232), C(140, 150, 168), C(60, 120, 220));
+    medalBronze = medal(C(222, 150, 92), C(150, 90, 50), C(60, 160, 90));
     // 9-slice pictures: 64 pixels a side, a 24-pixel corner.
     auto slice = [](float radius, float border, Rgba fill, Rgba edge) {
         Painter p(64);
@@ -402,6 +415,8 @@ Icons::Icons() {
     button = slice(0.375f, 0.0f, WHITE, WHITE);
     pill = slice(0.49f, 0.0f, WHITE, WHITE);
     bar = slice(0.25f, 0.0f, WHITE, WHITE);
+    rowNormal = slice(0.49f, 0.0f, C(13, 18, 46, 0.5f), C(13, 18, 46, 0.5f));
+    rowOwn = slice(0.49f, 0.07f, C(58, 96, 190, 0.95f), GOLD);
     {
         Painter p(8);
         p.Fill([](float, float) { return -1.0f; }, WHITE);

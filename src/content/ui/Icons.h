@@ -30,6 +30,11 @@ public:
     // Sharing: three joined dots, two sheets of paper (copy), a framed landscape (picture), a
     // folder, an envelope and a cross (close).
     SpritePtr share, copy, picture, folder, mail, close;
+    // The leaderboard's medals for the top fifteen: a disc on a ribbon in each metal.
+    SpritePtr medalGold, medalSilver, medalBronze;
+    // A leaderboard row's background (9-slice, coloured as drawn): any player's, and the
+    // player's own, edged in gold.
+    SpritePtr rowNormal, rowOwn;
     // Rounded panels (9-slice), white so an image colour tints them.
     SpritePtr panel, button, pill, bar, white;
     // "<sprite=N>" pictures: 0 coin, 1 big coin, 2 infected, 3 crown, 4 trophy.
