@@ -147,7 +147,6 @@ void BuildHome(MenuSceneBuild& b, GameObject& panel) {
 void BuildTabRow(MenuSceneBuild& b, dv::Transform* root) {
     const Icons& icons = Icons::Get();
     auto* row = Box("BottomMenu", root, BOTTOM, {0.0f, 20.0f}, {1240.0f, 130.0f});
-    Picture(row, icons.pill, Palette::SHADE, true);
     b.ui->BottomMenu = row->gameObject();
     struct Tab {
         int index;

@@ -97,15 +97,15 @@ GameObject* ShowFigure(GameObject& holder, const FigureLook& look, const std::st
 void Scenery() {
     GameObject* park = GameObject::Create("Park");
     // The lawn in small tiles, so the world's bend curves it like the rest (one big face would
-    // bend only at its corners).
-    GameObject* ground = Child("Ground", *park, {0.0f, -0.25f, 0.0f});
+    // bend only at its corners). Thin slabs: their sides, which no one sees, cost nothing to draw.
+    GameObject* ground = Child("Ground", *park, {0.0f, -0.01f, 0.0f});
     AddMesh(*ground, Cached("menu ground", [] {
         MeshAssembly lawn;
         constexpr float TILE = 6.0f;
-        for (int ix = -8; ix < 8; ++ix)
-            for (int iz = -10; iz < 3; ++iz) {
+        for (int ix = -6; ix < 6; ++ix)
+            for (int iz = -10; iz < 2; ++iz) {
                 const bool light = (ix + iz) % 2 == 0;
-                lawn.Add(dv::MeshBuilder::Box({TILE, 0.5f, TILE}, light ? pal::GRASS : pal::GRASS_DARK),
+                lawn.Add(dv::MeshBuilder::Box({TILE, 0.02f, TILE}, light ? pal::GRASS : pal::GRASS_DARK),
                          {(ix + 0.5f) * TILE, 0.0f, (iz + 0.5f) * TILE});
             }
         return lawn.Build();

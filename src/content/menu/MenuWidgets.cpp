@@ -48,10 +48,26 @@ ButtonParts WindowButton(const MenuWindow& w, const std::string& name, const std
 
 ButtonParts MakeTab(const std::string& name, dv::Transform* parent, Vector2 anchor, Vector2 at, Vector2 size,
                     const std::string& text, std::shared_ptr<dv::Sprite> icon, float fontSize) {
-    ButtonParts tab = MakeButton(name, parent, anchor, at, size, Palette::BLUE, text, std::move(icon), fontSize);
+    // Flatter than a button (a face, an icon and a word): a row of them is drawn every frame.
+    const Icons& icons = Icons::Get();
+    ButtonParts tab;
+    tab.box = Box(name, parent, anchor, at, size);
+    tab.face = Picture(tab.box, icons.button, Palette::BLUE, true, true);
+    const float side = size.y * 0.56f;
+    auto* iconBox = Box("Icon", tab.box->transform(), {0.0f, 0.5f}, {size.y * 0.24f, 0.0f}, {side, side}, {0.0f, 0.5f});
+    tab.icon = Picture(iconBox, std::move(icon), Palette::WHITE);
+    auto* textBox = FillBox("Label", tab.box->transform());
+    const float left = size.y * 0.24f + side;
+    textBox->anchoredPosition = {left * 0.5f, 0.0f};
+    textBox->sizeDelta = {-left - size.y * 0.1f, 0.0f};
+    tab.label = Label(textBox, text, fontSize, Palette::WHITE);
+    tab.button = tab.box->gameObject()->AddComponent<dv::ui::Button>();
+    tab.button->targetGraphic = tab.face;
     // The look follows "open", not the button's state: every tab is not interactable during
     // a switch, and must not grey out for it.
     tab.button->colors.disabledColor = Palette::WHITE;
+    tab.button->colors.highlightedColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    tab.button->colors.pressedColor = {0.8f, 0.8f, 0.8f, 1.0f};
     auto* anim = tab.box->gameObject()->AddComponent<dv::Animator>();
     anim->SetController(Controllers::TabButton());
     auto* look = tab.box->gameObject()->AddComponent<TabLook>();
