@@ -104,6 +104,34 @@ private:
     uint64_t total_ = 0;
 };
 
+// How the scene changes look to the player, from the frames drawn: when the menu first showed
+// after the loading screen, and how long each switch from the menu to a run took (from the
+// last frame of the menu to the first frame of the run).
+class SceneChanges {
+public:
+    void Frame(const std::string& scene, double now) {
+        if (scene == content::LOADING_SCENE && loadingAt_ < 0) loadingAt_ = now;
+        if (scene == content::MENU_SCENE && menuAt_ < 0 && loadingAt_ >= 0) menuAt_ = now;
+        if (last_ == content::MENU_SCENE && scene == content::RUN_SCENE) menuToRun_.push_back(now - lastAt_);
+        last_ = scene;
+        lastAt_ = now;
+    }
+    std::string Describe() const {
+        std::string s = menuAt_ >= 0 ? fmt::format("the menu {:.3f} s after the loading screen", menuAt_ - loadingAt_)
+                                     : std::string("no menu after a loading screen");
+        if (menuToRun_.empty()) return s + ", no run played from the menu";
+        std::vector<double> sorted = menuToRun_;
+        std::sort(sorted.begin(), sorted.end());
+        return s + fmt::format(", menu to run {:.3f} s (median of {}, longest {:.3f} s)", sorted[sorted.size() / 2],
+                               sorted.size(), sorted.back());
+    }
+
+private:
+    double loadingAt_ = -1, menuAt_ = -1, lastAt_ = 0;
+    std::string last_;
+    std::vector<double> menuToRun_;
+};
+
 bool RunBuilt() { return GameManager::instance && GameManager::instance->isOnGamplay && PlayerController::instance; }
 
 // Registers the game's scenes and asks for the one the game starts on: the loading screen, or
@@ -254,10 +282,12 @@ int RunWindow(const app::Options& o) {
     Clock::time_point last = Clock::now();
     const Clock::time_point start = last;
     uint64_t frames = 0, runSince = 0;
+    SceneChanges changes;
     while (!g_stop) {
         if (!loop->RunFrame()) break;
         ++frames;
         const Clock::time_point now = Clock::now();
+        changes.Frame(dv::SceneManager::GetActiveScene().name, SecondsSince(g_mainStart));
         if (firstFrameAt < 0) {
             firstFrameAt = SecondsSince(g_mainStart);
             firstFrameExec = SecondsSinceExec();
@@ -287,9 +317,10 @@ int RunWindow(const app::Options& o) {
                                          : fmt::format("the first frame of a run {:.3f} s", firstRunFrameAt);
         std::printf(
             "timings: engine %.3f s, window %.3f s, first drawn frame (%s) %.3f s after main (%.2f s after exec), "
-            "%s; resident %.1f MiB with the window, %.1f MiB at the first frame, %.1f MiB at exit, peak %.1f MiB\n",
-            engineAt, windowAt, scene.c_str(), firstFrameAt, firstFrameExec, runFrame.c_str(), windowRss.now,
-            firstFrameRss.now, end.now, end.peak);
+            "%s; %s; resident %.1f MiB with the window, %.1f MiB at the first frame, %.1f MiB at exit, peak %.1f "
+            "MiB\n",
+            engineAt, windowAt, scene.c_str(), firstFrameAt, firstFrameExec, runFrame.c_str(),
+            changes.Describe().c_str(), windowRss.now, firstFrameRss.now, end.now, end.peak);
     }
     if (o.fpsLog && !frameMs.empty()) {
         const double median = frameMs.Percentile(0.5), slow = frameMs.Percentile(0.95);
