@@ -2,10 +2,14 @@
 // service's "ServiceUnavailable" and changes nothing; reads go on; once space is back, writes
 // work again and the database is whole, with every statistic acknowledged before.
 //
-// The disk fills on command through a SQLite file layer of the test's own, installed as the
-// default for this process, that fails every write with SQLITE_FULL while the disk is "full".
+// Twice: on a real small disk (a tmpfs of the test's own), and through a SQLite file layer that
+// fails every write with SQLITE_FULL on command, which also reaches the writes a real disk would
+// still have room for.
 
 #include "server/ServerTestSupport.h"
+#include "server/auth/Tickets.h"
+
+#include "support/PrivateDisk.h"
 
 #include <sqlite3.h>
 
@@ -69,6 +73,86 @@ void InstallFaultLayer() {
     vfs.xOpen = Open;
     vfs.pNext = nullptr;
     sqlite3_vfs_register(&vfs, /*makeDflt=*/1);
+}
+
+std::string IntegrityCheck(const std::string& file) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(file.c_str(), &raw) != SQLITE_OK) return "cannot open";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr);
+    std::string out =
+        sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "no answer";
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return out;
+}
+
+json Upload(int v) {
+    return {{"FunctionName", "UpdatePlayerStats"},
+            {"FunctionParameter",
+             {{"playerBestScore", v},
+              {"playerTotalInfectedCollected", v},
+              {"playerBestRun", v},
+              {"playerBestInfectious", 1}}}};
+}
+
+TEST(FullDiskTest, ARealFullDiskGivesErrorsAndKeepsWhatWasAcknowledged) {
+    const std::string skipped = test::RunOnPrivateDisk(3 << 20, [](test::PrivateDisk& disk) {
+        testing::ServerLogCapture quiet;
+        const std::string file = disk.folder() + "/backend.sqlite";
+        auto config = testing::TestConfig();
+        auto clock = std::make_shared<ManualClock>();
+        std::map<std::string, int> acked;  // ticket -> the last score the server acknowledged
+        std::vector<std::string> tickets;
+        {
+            auto store = OpenStore("sqlite:" + file, {.titleId = "DRONVIK"});
+            Service service(config, *store, clock, nullptr);
+            Api api(service);
+            auto call = [&](const char* name, const json& body, const std::string& ticket = "") {
+                const std::string text = body.dump();
+                return api.Handle(
+                    {.call = name, .body = text, .authorization = ticket, .contentType = "application/json"});
+            };
+            for (int i = 0; i < 4; ++i)
+                tickets.push_back(
+                    json::parse(call("LoginWithAndroidDeviceID", {{"TitleId", "DRONVIK"},
+                                                                  {"AndroidDeviceId", "disk-" + std::to_string(i)},
+                                                                  {"CreateAccount", true}})
+                                    .body)["data"]["SessionTicket"]);
+            disk.Fill();
+            int failures = 0;
+            for (int v = 1; v <= 3000 && failures < 20; ++v) {
+                const std::string& t = tickets[v % 4];
+                const ApiResponse r = call("ExecuteCloudScript", Upload(v), t);
+                if (r.status == 200) {
+                    acked[t] = v;
+                } else {
+                    ASSERT_EQ(r.status, 503) << r.body;
+                    EXPECT_EQ(json::parse(r.body)["error"], "ServiceUnavailable");
+                    ++failures;
+                }
+                clock->Advance(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(failures, 20) << "the disk never filled";
+            EXPECT_EQ(call("GetPlayerStatistics", json::object(), tickets[0]).status, 200);
+            disk.Free();
+            const ApiResponse after = call("ExecuteCloudScript", Upload(5000), tickets[0]);
+            EXPECT_EQ(after.status, 200) << after.body;
+            acked[tickets[0]] = 5000;
+        }
+        EXPECT_EQ(IntegrityCheck(file), "ok");
+        auto store = OpenStore("sqlite:" + file, {.titleId = "DRONVIK"});
+        for (const auto& [ticket, value] : acked) {
+            const auto session = store->FindSession(HashTicket(ticket));
+            ASSERT_TRUE(session);
+            for (const auto& st : store->GetStatistics(session->playerSeq)) {
+                if (st.name == "PlayerBestScore") {
+                    EXPECT_EQ(st.value, value);
+                }
+            }
+        }
+    });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(FullDiskTest, WritesFailCleanlyAndTheDatabaseStaysWhole) {
