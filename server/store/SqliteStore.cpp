@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <type_traits>
+
 namespace dv::server {
 
 using sqlite::Connection;
@@ -93,42 +96,144 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-// A write transaction: the store's writer lock, then BEGIN IMMEDIATE; rolled back unless
-// committed.
-class SqliteStore::WriteTxn {
-public:
-    explicit WriteTxn(SqliteStore& store) : lock_(store.writerMutex_), lease_(store) {
-        lease_.db().Exec("BEGIN IMMEDIATE");
-    }
-    ~WriteTxn() {
-        if (!done_ && sqlite3_get_autocommit(lease_.db().handle()) == 0) {
-            // A full disk may already have rolled SQLite back; a failing rollback changes nothing.
-            sqlite3_exec(lease_.db().handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    Connection& db() { return lease_.db(); }
-    void Commit() {
-        lease_.db().Exec("COMMIT");
-        done_ = true;
-    }
-
-private:
-    std::lock_guard<std::mutex> lock_;
-    Lease lease_;
-    bool done_ = false;
-};
-
 SqliteStore::SqliteStore(std::string path, const StoreOptions& options) : path_(std::move(path)), options_(options) {
     if (options_.connections < 1) options_.connections = 1;
-    auto first = std::make_unique<Connection>(path_, options_.sqliteFullSync);
-    CreateSchema(*first, options_.titleId);
-    idle_.push_back(std::move(first));
-    open_ = 1;
+    writer_ = std::make_unique<Connection>(path_, options_.sqliteFullSync);
+    // Checkpoints run on a thread of their own, never inside a request's commit.
+    writer_->Exec("PRAGMA wal_autocheckpoint=0");
+    CreateSchema(*writer_, options_.titleId);
+    writerThread_ = std::thread([this] { RunWrites(); });
+    checkpointThread_ = std::thread([this] { RunCheckpoints(); });
 }
 
 SqliteStore::~SqliteStore() {
-    std::lock_guard lock(poolMutex_);
-    idle_.clear();
+    {
+        std::lock_guard lock(writeMutex_);
+        stopping_ = true;
+    }
+    writeReady_.notify_all();
+    checkpointWake_.notify_all();
+    writerThread_.join();
+    checkpointThread_.join();
+    {
+        std::lock_guard lock(poolMutex_);
+        idle_.clear();
+    }
+    // The last checkpoint folds the log into the database file and empties it.
+    try {
+        writer_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StoreError&) {
+    }
+    writer_.reset();
+}
+
+// One write of a caller, run by the writer thread inside a group's transaction. Each has its own
+// wake-up, so a finished group wakes only its own callers.
+struct SqliteStore::WriteOp {
+    std::function<void(Connection&)> run;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;
+};
+
+template <class F>
+auto SqliteStore::Write(F&& op) {
+    using R = std::invoke_result_t<F&, Connection&>;
+    std::optional<R> result;
+    WriteOp w;
+    w.run = [&](Connection& db) { result.emplace(op(db)); };
+    {
+        std::unique_lock lock(writeMutex_);
+        if (stopping_) throw StoreError(StoreError::Kind::Unavailable, "the store is closing");
+        writeQueue_.push_back(&w);
+        writeReady_.notify_one();
+        w.finished.wait(lock, [&] { return w.done; });
+    }
+    if (w.error) std::rethrow_exception(w.error);
+    return std::move(*result);
+}
+
+// Group commit: every write waiting when the writer comes round goes into one transaction, each
+// in a savepoint of its own, so one write's refusal undoes only that write. A write answers only
+// once its group is committed; a failing commit (a full disk) fails the whole group.
+void SqliteStore::RunWrites() {
+    constexpr size_t MAX_GROUP = 256;
+    for (;;) {
+        std::vector<WriteOp*> group;
+        {
+            std::unique_lock lock(writeMutex_);
+            writeReady_.wait(lock, [&] { return stopping_ || !writeQueue_.empty(); });
+            if (writeQueue_.empty()) return;
+            while (!writeQueue_.empty() && group.size() < MAX_GROUP) {
+                group.push_back(writeQueue_.front());
+                writeQueue_.pop_front();
+            }
+        }
+        RunGroup(group);
+        std::lock_guard lock(writeMutex_);
+        for (WriteOp* w : group) {
+            w->done = true;
+            w->finished.notify_one();
+        }
+    }
+}
+
+void SqliteStore::RunGroup(const std::vector<WriteOp*>& group) {
+    Connection& db = *writer_;
+    auto failAll = [&](std::exception_ptr e) {
+        for (WriteOp* w : group) w->error = e;
+        if (sqlite3_get_autocommit(db.handle()) == 0) sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    try {
+        db.Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        failAll(std::current_exception());
+        return;
+    }
+    for (WriteOp* w : group) {
+        try {
+            db.Exec("SAVEPOINT write");
+            w->run(db);
+            db.Exec("RELEASE write");
+        } catch (const StoreError& e) {
+            // A failure of the database (a full disk, an I/O error) may have ended the whole
+            // transaction: the group fails as one.
+            if (e.kind() != StoreError::Kind::Other || sqlite3_get_autocommit(db.handle()) != 0) {
+                failAll(std::current_exception());
+                return;
+            }
+            w->error = std::current_exception();
+            sqlite3_exec(db.handle(), "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
+        } catch (...) {
+            w->error = std::current_exception();
+            if (sqlite3_get_autocommit(db.handle()) != 0) {
+                failAll(w->error);
+                return;
+            }
+            sqlite3_exec(db.handle(), "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
+        }
+    }
+    try {
+        db.Exec("COMMIT");
+    } catch (...) {
+        failAll(std::current_exception());
+    }
+}
+
+void SqliteStore::RunCheckpoints() {
+    std::unique_ptr<Connection> c;
+    std::unique_lock lock(writeMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            if (!c) c = std::make_unique<Connection>(path_, options_.sqliteFullSync);
+            // PASSIVE copies what no reader still needs and waits for nobody.
+            c->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const StoreError&) {
+            c.reset();  // a full disk, say: the next round tries again
+        }
+        lock.lock();
+    }
 }
 
 std::string SqliteStore::Describe() const { return fmt::format("SQLite {}", path_); }
@@ -230,49 +335,48 @@ int64_t InsertPlayer(Connection& db, std::string_view origination, int64_t nowUs
 SignInOutcome SqliteStore::SignInWithIdentity(IdentityKind kind, std::string_view key, bool create,
                                               const SessionGrant& session, int64_t nowUs) {
     const std::string_view kindName = IdentityKindName(kind);
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    SignInOutcome out;
-    int64_t seq = 0;
-    auto& find = db.Prepare("SELECT player_seq FROM identities WHERE kind = ? AND key = ?");
-    find.Bind(1, kindName).Bind(2, key);
-    if (find.Step()) {
-        seq = find.Int(0);
-        find.Reset();
-    } else {
-        find.Reset();
-        if (!create) return out;
-        seq = InsertPlayer(db, kindName, nowUs);
-        db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-            .Bind(1, kindName)
-            .Bind(2, key)
-            .Bind(3, seq)
-            .Bind(4, nowUs)
-            .Bind(5, nowUs)
+    return Write([&](Connection& db) {
+        SignInOutcome out;
+        int64_t seq = 0;
+        auto& find = db.Prepare("SELECT player_seq FROM identities WHERE kind = ? AND key = ?");
+        find.Bind(1, kindName).Bind(2, key);
+        if (find.Step()) {
+            seq = find.Int(0);
+            find.Reset();
+        } else {
+            find.Reset();
+            if (!create) return out;
+            seq = InsertPlayer(db, kindName, nowUs);
+            db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
+                .Bind(1, kindName)
+                .Bind(2, key)
+                .Bind(3, seq)
+                .Bind(4, nowUs)
+                .Bind(5, nowUs)
+                .Run();
+            out.newlyCreated = true;
+        }
+        auto player = PlayerBySeq(db, seq);
+        if (!player) throw StoreError(StoreError::Kind::Corrupt, "an identity points at a missing player");
+        out.found = true;
+        out.player = std::move(*player);
+        db.Prepare("UPDATE identities SET used_us = ? WHERE kind = ? AND key = ?")
+            .Bind(1, nowUs)
+            .Bind(2, kindName)
+            .Bind(3, key)
             .Run();
-        out.newlyCreated = true;
-    }
-    auto player = PlayerBySeq(db, seq);
-    if (!player) throw StoreError(StoreError::Kind::Corrupt, "an identity points at a missing player");
-    out.found = true;
-    out.player = std::move(*player);
-    db.Prepare("UPDATE identities SET used_us = ? WHERE kind = ? AND key = ?")
-        .Bind(1, nowUs)
-        .Bind(2, kindName)
-        .Bind(3, key)
-        .Run();
-    OpenSession(db, seq, session, nowUs);
-    txn.Commit();
-    return out;
+        OpenSession(db, seq, session, nowUs);
+        return out;
+    });
 }
 
 std::optional<Player> SqliteStore::SignInPlayer(int64_t seq, const SessionGrant& session, int64_t nowUs) {
-    WriteTxn txn(*this);
-    auto player = PlayerBySeq(txn.db(), seq);
-    if (!player) return std::nullopt;
-    OpenSession(txn.db(), seq, session, nowUs);
-    txn.Commit();
-    return player;
+    return Write([&](Connection& db) -> std::optional<Player> {
+        auto player = PlayerBySeq(db, seq);
+        if (!player) return std::nullopt;
+        OpenSession(db, seq, session, nowUs);
+        return player;
+    });
 }
 
 std::optional<SessionRecord> SqliteStore::FindSession(std::string_view ticketHash) {
@@ -288,11 +392,11 @@ std::optional<SessionRecord> SqliteStore::FindSession(std::string_view ticketHas
 }
 
 int64_t SqliteStore::PruneSessions(int64_t nowUs) {
-    WriteTxn txn(*this);
-    txn.db().Prepare("DELETE FROM sessions WHERE expires_us <= ?").Bind(1, nowUs).Run();
-    const int64_t n = txn.db().Changes();
-    txn.Commit();
-    return n;
+    return Write([&](Connection& db) {
+        db.Prepare("DELETE FROM sessions WHERE expires_us <= ?").Bind(1, nowUs).Run();
+        const int64_t n = db.Changes();
+        return n;
+    });
 }
 
 std::optional<Player> SqliteStore::GetPlayer(int64_t seq) {
@@ -337,97 +441,96 @@ std::vector<LinkedIdentity> SqliteStore::GetIdentities(int64_t seq) {
 Store::LinkStatus SqliteStore::LinkIdentity(int64_t seq, IdentityKind kind, std::string_view key, bool force,
                                             int64_t nowUs) {
     const std::string_view kindName = IdentityKindName(kind);
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    auto& find = db.Prepare("SELECT player_seq FROM identities WHERE kind = ? AND key = ?");
-    find.Bind(1, kindName).Bind(2, key);
-    if (find.Step()) {
-        const int64_t holder = find.Int(0);
-        find.Reset();
-        if (holder == seq) return LinkStatus::Linked;
-        if (!force) return LinkStatus::ClaimedByOther;
-        db.Prepare("DELETE FROM identities WHERE kind = ? AND key = ?").Bind(1, kindName).Bind(2, key).Run();
-    } else {
-        find.Reset();
-    }
-    if (kind != IdentityKind::AndroidDevice)
-        db.Prepare("DELETE FROM identities WHERE player_seq = ? AND kind = ?").Bind(1, seq).Bind(2, kindName).Run();
-    db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-        .Bind(1, kindName)
-        .Bind(2, key)
-        .Bind(3, seq)
-        .Bind(4, nowUs)
-        .Bind(5, nowUs)
-        .Run();
-    txn.Commit();
-    return LinkStatus::Linked;
+    return Write([&](Connection& db) {
+        auto& find = db.Prepare("SELECT player_seq FROM identities WHERE kind = ? AND key = ?");
+        find.Bind(1, kindName).Bind(2, key);
+        if (find.Step()) {
+            const int64_t holder = find.Int(0);
+            find.Reset();
+            if (holder == seq) return LinkStatus::Linked;
+            if (!force) return LinkStatus::ClaimedByOther;
+            db.Prepare("DELETE FROM identities WHERE kind = ? AND key = ?").Bind(1, kindName).Bind(2, key).Run();
+        } else {
+            find.Reset();
+        }
+        if (kind != IdentityKind::AndroidDevice)
+            db.Prepare("DELETE FROM identities WHERE player_seq = ? AND kind = ?").Bind(1, seq).Bind(2, kindName).Run();
+        db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
+            .Bind(1, kindName)
+            .Bind(2, key)
+            .Bind(3, seq)
+            .Bind(4, nowUs)
+            .Bind(5, nowUs)
+            .Run();
+        return LinkStatus::Linked;
+    });
 }
 
 Store::UnlinkStatus SqliteStore::UnlinkIdentity(int64_t seq, IdentityKind kind, std::optional<std::string_view> key) {
     const std::string_view kindName = IdentityKindName(kind);
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    std::string target;
-    if (key) {
-        auto& s = db.Prepare("SELECT 1 FROM identities WHERE kind = ? AND key = ? AND player_seq = ?");
-        s.Bind(1, kindName).Bind(2, *key).Bind(3, seq);
-        const bool here = s.Step();
-        s.Reset();
-        if (!here) {
-            auto& any = db.Prepare("SELECT 1 FROM identities WHERE player_seq = ? AND kind = ? LIMIT 1");
-            any.Bind(1, seq).Bind(2, kindName);
-            const bool hasKind = any.Step();
-            any.Reset();
-            return hasKind ? UnlinkStatus::NotLinkedHere : UnlinkStatus::NoneOfKind;
+    return Write([&](Connection& db) {
+        std::string target;
+        if (key) {
+            auto& s = db.Prepare("SELECT 1 FROM identities WHERE kind = ? AND key = ? AND player_seq = ?");
+            s.Bind(1, kindName).Bind(2, *key).Bind(3, seq);
+            const bool here = s.Step();
+            s.Reset();
+            if (!here) {
+                auto& any = db.Prepare("SELECT 1 FROM identities WHERE player_seq = ? AND kind = ? LIMIT 1");
+                any.Bind(1, seq).Bind(2, kindName);
+                const bool hasKind = any.Step();
+                any.Reset();
+                return hasKind ? UnlinkStatus::NotLinkedHere : UnlinkStatus::NoneOfKind;
+            }
+            target = std::string(*key);
+        } else {
+            auto& s = db.Prepare(
+                "SELECT key FROM identities WHERE player_seq = ? AND kind = ? ORDER BY used_us DESC, linked_us DESC "
+                "LIMIT "
+                "1");
+            s.Bind(1, seq).Bind(2, kindName);
+            if (!s.Step()) return UnlinkStatus::NoneOfKind;
+            target = s.Text(0);
+            s.Reset();
         }
-        target = std::string(*key);
-    } else {
-        auto& s = db.Prepare(
-            "SELECT key FROM identities WHERE player_seq = ? AND kind = ? ORDER BY used_us DESC, linked_us DESC LIMIT "
-            "1");
-        s.Bind(1, seq).Bind(2, kindName);
-        if (!s.Step()) return UnlinkStatus::NoneOfKind;
-        target = s.Text(0);
-        s.Reset();
-    }
-    db.Prepare("DELETE FROM identities WHERE kind = ? AND key = ?").Bind(1, kindName).Bind(2, target).Run();
-    txn.Commit();
-    return UnlinkStatus::Unlinked;
+        db.Prepare("DELETE FROM identities WHERE kind = ? AND key = ?").Bind(1, kindName).Bind(2, target).Run();
+        return UnlinkStatus::Unlinked;
+    });
 }
 
 Store::CredentialStatus SqliteStore::AddCredentials(int64_t seq, std::string_view username,
                                                     std::string_view usernameKey, std::string_view email,
                                                     std::string_view emailKey, std::string_view passwordHash) {
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    auto& has = db.Prepare("SELECT username_key IS NOT NULL FROM players WHERE seq = ?");
-    has.Bind(1, seq);
-    if (!has.Step()) throw StoreError(StoreError::Kind::Other, "the player no longer exists");
-    const bool already = has.Int(0) != 0;
-    has.Reset();
-    if (already) return CredentialStatus::AlreadyHasOne;
-    auto& user = db.Prepare("SELECT 1 FROM players WHERE username_key = ?");
-    user.Bind(1, usernameKey);
-    const bool userTaken = user.Step();
-    user.Reset();
-    if (userTaken) return CredentialStatus::UsernameTaken;
-    auto& mail = db.Prepare("SELECT 1 FROM players WHERE email_key = ?");
-    mail.Bind(1, emailKey);
-    const bool mailTaken = mail.Step();
-    mail.Reset();
-    if (mailTaken) return CredentialStatus::EmailTaken;
-    db.Prepare(
-          "UPDATE players SET username = ?, username_key = ?, email = ?, email_key = ?, password_hash = ? WHERE seq = "
-          "?")
-        .Bind(1, username)
-        .Bind(2, usernameKey)
-        .Bind(3, email)
-        .Bind(4, emailKey)
-        .Bind(5, passwordHash)
-        .Bind(6, seq)
-        .Run();
-    txn.Commit();
-    return CredentialStatus::Added;
+    return Write([&](Connection& db) {
+        auto& has = db.Prepare("SELECT username_key IS NOT NULL FROM players WHERE seq = ?");
+        has.Bind(1, seq);
+        if (!has.Step()) throw StoreError(StoreError::Kind::Other, "the player no longer exists");
+        const bool already = has.Int(0) != 0;
+        has.Reset();
+        if (already) return CredentialStatus::AlreadyHasOne;
+        auto& user = db.Prepare("SELECT 1 FROM players WHERE username_key = ?");
+        user.Bind(1, usernameKey);
+        const bool userTaken = user.Step();
+        user.Reset();
+        if (userTaken) return CredentialStatus::UsernameTaken;
+        auto& mail = db.Prepare("SELECT 1 FROM players WHERE email_key = ?");
+        mail.Bind(1, emailKey);
+        const bool mailTaken = mail.Step();
+        mail.Reset();
+        if (mailTaken) return CredentialStatus::EmailTaken;
+        db.Prepare(
+              "UPDATE players SET username = ?, username_key = ?, email = ?, email_key = ?, password_hash = ? WHERE "
+              "seq = "
+              "?")
+            .Bind(1, username)
+            .Bind(2, usernameKey)
+            .Bind(3, email)
+            .Bind(4, emailKey)
+            .Bind(5, passwordHash)
+            .Bind(6, seq)
+            .Run();
+        return CredentialStatus::Added;
+    });
 }
 
 std::optional<Store::Credentials> SqliteStore::FindCredentialsByEmail(std::string_view emailKey) {
@@ -442,41 +545,42 @@ std::optional<Store::Credentials> SqliteStore::FindCredentialsByEmail(std::strin
 }
 
 void SqliteStore::UpdatePasswordHash(int64_t seq, std::string_view passwordHash) {
-    WriteTxn txn(*this);
-    txn.db().Prepare("UPDATE players SET password_hash = ? WHERE seq = ?").Bind(1, passwordHash).Bind(2, seq).Run();
-    txn.Commit();
+    (void)Write([&](Connection& db) {
+        db.Prepare("UPDATE players SET password_hash = ? WHERE seq = ?").Bind(1, passwordHash).Bind(2, seq).Run();
+        return 0;
+    });
 }
 
 Store::NameStatus SqliteStore::SetDisplayName(int64_t seq, std::string_view name, std::string_view nameKey) {
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    auto& s = db.Prepare("SELECT seq FROM players WHERE display_name_key = ?");
-    s.Bind(1, nameKey);
-    if (s.Step()) {
-        const int64_t holder = s.Int(0);
-        s.Reset();
-        if (holder != seq) return NameStatus::Taken;
-    } else {
-        s.Reset();
-    }
-    db.Prepare("UPDATE players SET display_name = ?, display_name_key = ? WHERE seq = ?")
-        .Bind(1, name)
-        .Bind(2, nameKey)
-        .Bind(3, seq)
-        .Run();
-    txn.Commit();
-    return NameStatus::Set;
+    return Write([&](Connection& db) {
+        auto& s = db.Prepare("SELECT seq FROM players WHERE display_name_key = ?");
+        s.Bind(1, nameKey);
+        if (s.Step()) {
+            const int64_t holder = s.Int(0);
+            s.Reset();
+            if (holder != seq) return NameStatus::Taken;
+        } else {
+            s.Reset();
+        }
+        db.Prepare("UPDATE players SET display_name = ?, display_name_key = ? WHERE seq = ?")
+            .Bind(1, name)
+            .Bind(2, nameKey)
+            .Bind(3, seq)
+            .Run();
+        return NameStatus::Set;
+    });
 }
 
 void SqliteStore::SetAvatarUrl(int64_t seq, std::string_view url) {
-    WriteTxn txn(*this);
-    auto& s = txn.db().Prepare("UPDATE players SET avatar_url = ? WHERE seq = ?");
-    if (url.empty())
-        s.BindNull(1);
-    else
-        s.Bind(1, url);
-    s.Bind(2, seq).Run();
-    txn.Commit();
+    (void)Write([&](Connection& db) {
+        auto& s = db.Prepare("UPDATE players SET avatar_url = ? WHERE seq = ?");
+        if (url.empty())
+            s.BindNull(1);
+        else
+            s.Bind(1, url);
+        s.Bind(2, seq).Run();
+        return 0;
+    });
 }
 
 std::vector<Statistic> SqliteStore::GetStatistics(int64_t seq) {
@@ -519,25 +623,24 @@ void InsertEvent(Connection& db, int64_t seq, const EventRecord& event, int64_t 
 
 std::vector<Statistic> SqliteStore::MergeStatisticsMax(int64_t seq, std::span<const NamedValue> values, int64_t nowUs,
                                                        const EventRecord* event) {
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    std::vector<Statistic> out;
-    for (const NamedValue& v : values) {
-        auto& s = db.Prepare(
-            "INSERT INTO statistics(player_seq, name, value, version, reached_us) VALUES (?, ?, ?, 0, ?) "
-            "ON CONFLICT(player_seq, name) DO UPDATE SET "
-            "reached_us = CASE WHEN excluded.value > statistics.value THEN excluded.reached_us "
-            "ELSE statistics.reached_us END, "
-            "value = MAX(statistics.value, excluded.value) "
-            "RETURNING value, version, reached_us");
-        s.Bind(1, seq).Bind(2, v.name).Bind(3, v.value).Bind(4, nowUs);
-        if (!s.Step()) throw StoreError(StoreError::Kind::Other, "a statistic upsert returned no row");
-        out.push_back({v.name, static_cast<int32_t>(s.Int(0)), static_cast<uint32_t>(s.Int(1)), s.Int(2)});
-        s.Run();
-    }
-    if (event) InsertEvent(db, seq, *event, nowUs);
-    txn.Commit();
-    return out;
+    return Write([&](Connection& db) {
+        std::vector<Statistic> out;
+        for (const NamedValue& v : values) {
+            auto& s = db.Prepare(
+                "INSERT INTO statistics(player_seq, name, value, version, reached_us) VALUES (?, ?, ?, 0, ?) "
+                "ON CONFLICT(player_seq, name) DO UPDATE SET "
+                "reached_us = CASE WHEN excluded.value > statistics.value THEN excluded.reached_us "
+                "ELSE statistics.reached_us END, "
+                "value = MAX(statistics.value, excluded.value) "
+                "RETURNING value, version, reached_us");
+            s.Bind(1, seq).Bind(2, v.name).Bind(3, v.value).Bind(4, nowUs);
+            if (!s.Step()) throw StoreError(StoreError::Kind::Other, "a statistic upsert returned no row");
+            out.push_back({v.name, static_cast<int32_t>(s.Int(0)), static_cast<uint32_t>(s.Int(1)), s.Int(2)});
+            s.Run();
+        }
+        if (event) InsertEvent(db, seq, *event, nowUs);
+        return out;
+    });
 }
 
 std::vector<BoardRow> SqliteStore::LoadBoard(std::string_view statisticName) {
@@ -552,25 +655,26 @@ std::vector<BoardRow> SqliteStore::LoadBoard(std::string_view statisticName) {
 }
 
 void SqliteStore::WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) {
-    WriteTxn txn(*this);
-    InsertEvent(txn.db(), seq, event, nowUs);
-    txn.Commit();
+    (void)Write([&](Connection& db) {
+        InsertEvent(db, seq, event, nowUs);
+        return 0;
+    });
 }
 
 int64_t SqliteStore::PruneEvents(int64_t olderThanUs) {
-    WriteTxn txn(*this);
-    txn.db().Prepare("DELETE FROM events WHERE received_us < ?").Bind(1, olderThanUs).Run();
-    const int64_t n = txn.db().Changes();
-    txn.Commit();
-    return n;
+    return Write([&](Connection& db) {
+        db.Prepare("DELETE FROM events WHERE received_us < ?").Bind(1, olderThanUs).Run();
+        const int64_t n = db.Changes();
+        return n;
+    });
 }
 
 bool SqliteStore::DeletePlayer(std::string_view playerId) {
-    WriteTxn txn(*this);
-    txn.db().Prepare("DELETE FROM players WHERE id = ?").Bind(1, playerId).Run();
-    const bool deleted = txn.db().Changes() > 0;
-    txn.Commit();
-    return deleted;
+    return Write([&](Connection& db) {
+        db.Prepare("DELETE FROM players WHERE id = ?").Bind(1, playerId).Run();
+        const bool deleted = db.Changes() > 0;
+        return deleted;
+    });
 }
 
 std::optional<PlayerData> SqliteStore::ExportPlayer(std::string_view playerId) {
@@ -619,51 +723,52 @@ std::optional<PlayerData> SqliteStore::ExportPlayer(std::string_view playerId) {
 }
 
 void SqliteStore::ImportPlayers(std::span<const PlayerData> players) {
-    WriteTxn txn(*this);
-    Connection& db = txn.db();
-    for (const PlayerData& d : players) {
-        const Player& p = d.player;
-        auto& ins = db.Prepare(
-            "INSERT INTO players(id, display_name, display_name_key, avatar_url, username, username_key, email, "
-            "email_key, password_hash, origination, created_us, last_login_us) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        auto text = [&](int i, const std::string& v) {
-            if (v.empty())
-                ins.BindNull(i);
-            else
-                ins.Bind(i, v);
-        };
-        ins.Bind(1, p.id);
-        text(2, p.displayName);
-        text(3, FoldKey(p.displayName));
-        text(4, p.avatarUrl);
-        text(5, p.username);
-        text(6, FoldKey(p.username));
-        text(7, p.email);
-        text(8, FoldKey(p.email));
-        text(9, d.passwordHash);
-        ins.Bind(10, p.origination).Bind(11, p.createdUs).Bind(12, p.lastLoginUs);
-        ins.Run();
-        const int64_t seq = sqlite3_last_insert_rowid(db.handle());
-        for (const LinkedIdentity& i : d.identities)
-            db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-                .Bind(1, IdentityKindName(i.kind))
-                .Bind(2, i.key)
-                .Bind(3, seq)
-                .Bind(4, i.linkedUs)
-                .Bind(5, i.usedUs)
-                .Run();
-        for (const Statistic& s : d.statistics)
-            db.Prepare("INSERT INTO statistics(player_seq, name, value, version, reached_us) VALUES (?, ?, ?, ?, ?)")
-                .Bind(1, seq)
-                .Bind(2, s.name)
-                .Bind(3, s.value)
-                .Bind(4, static_cast<int64_t>(s.version))
-                .Bind(5, s.reachedUs)
-                .Run();
-        for (const StoredEvent& e : d.events) InsertEvent(db, seq, e.event, e.receivedUs);
-    }
-    txn.Commit();
+    (void)Write([&](Connection& db) {
+        for (const PlayerData& d : players) {
+            const Player& p = d.player;
+            auto& ins = db.Prepare(
+                "INSERT INTO players(id, display_name, display_name_key, avatar_url, username, username_key, email, "
+                "email_key, password_hash, origination, created_us, last_login_us) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            auto text = [&](int i, const std::string& v) {
+                if (v.empty())
+                    ins.BindNull(i);
+                else
+                    ins.Bind(i, v);
+            };
+            ins.Bind(1, p.id);
+            text(2, p.displayName);
+            text(3, FoldKey(p.displayName));
+            text(4, p.avatarUrl);
+            text(5, p.username);
+            text(6, FoldKey(p.username));
+            text(7, p.email);
+            text(8, FoldKey(p.email));
+            text(9, d.passwordHash);
+            ins.Bind(10, p.origination).Bind(11, p.createdUs).Bind(12, p.lastLoginUs);
+            ins.Run();
+            const int64_t seq = sqlite3_last_insert_rowid(db.handle());
+            for (const LinkedIdentity& i : d.identities)
+                db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
+                    .Bind(1, IdentityKindName(i.kind))
+                    .Bind(2, i.key)
+                    .Bind(3, seq)
+                    .Bind(4, i.linkedUs)
+                    .Bind(5, i.usedUs)
+                    .Run();
+            for (const Statistic& s : d.statistics)
+                db.Prepare(
+                      "INSERT INTO statistics(player_seq, name, value, version, reached_us) VALUES (?, ?, ?, ?, ?)")
+                    .Bind(1, seq)
+                    .Bind(2, s.name)
+                    .Bind(3, s.value)
+                    .Bind(4, static_cast<int64_t>(s.version))
+                    .Bind(5, s.reachedUs)
+                    .Run();
+            for (const StoredEvent& e : d.events) InsertEvent(db, seq, e.event, e.receivedUs);
+        }
+        return 0;
+    });
 }
 
 }  // namespace dv::server

@@ -1,15 +1,18 @@
 #pragma once
 // SqliteStore: the store in one SQLite file in WAL mode. Readers run side by side on their own
-// connections; writers take turns on a lock of the store's own before they reach SQLite, so no
-// request ever waits in SQLite's busy loop. A commit is durable when a call answers: with the
-// default synchronous=NORMAL it survives the server being killed, with full sync also a power
-// cut.
+// connections. Writes go to one writer thread, which commits every write waiting at that moment
+// in one transaction (group commit, each write in a savepoint of its own), so no request waits in
+// SQLite's busy loop and a burst of writes costs one commit. A write answers only when its group
+// is committed: with the default synchronous=NORMAL it survives the server being killed, with
+// full sync also a power cut. Checkpoints run on a thread of their own, never in a request.
 
 #include "server/store/Store.h"
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace dv::server {
@@ -55,10 +58,15 @@ public:
 
 private:
     class Lease;
-    class WriteTxn;
+    struct WriteOp;
     std::unique_ptr<sqlite::Connection> Acquire();
     void Release(std::unique_ptr<sqlite::Connection> connection);
     void CreateSchema(sqlite::Connection& db, const std::string& titleId);
+    template <class F>
+    auto Write(F&& op);
+    void RunWrites();
+    void RunGroup(const std::vector<WriteOp*>& group);
+    void RunCheckpoints();
 
     std::string path_;
     StoreOptions options_;
@@ -66,7 +74,15 @@ private:
     std::condition_variable poolReady_;
     std::vector<std::unique_ptr<sqlite::Connection>> idle_;
     int open_ = 0;
-    std::mutex writerMutex_;
+
+    std::unique_ptr<sqlite::Connection> writer_;  // the writer thread's own
+    std::mutex writeMutex_;
+    std::condition_variable writeReady_;
+    std::condition_variable checkpointWake_;
+    std::deque<WriteOp*> writeQueue_;
+    bool stopping_ = false;
+    std::thread writerThread_;
+    std::thread checkpointThread_;
 };
 
 }  // namespace dv::server
