@@ -51,9 +51,12 @@ CREATE TABLE IF NOT EXISTS statistics (
   name TEXT NOT NULL, value INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0,
   reached_us BIGINT NOT NULL,
   PRIMARY KEY (player_seq, name));
-CREATE INDEX IF NOT EXISTS statistics_by_name ON statistics(name);
+-- A board is read whole, once, when it is first asked for: no index on the name, which every
+-- upload would pay for.
+DROP INDEX IF EXISTS statistics_by_name;
+-- Event ids are 128 random bits: unique as made, with no index to keep.
 CREATE TABLE IF NOT EXISTS events (
-  id TEXT PRIMARY KEY,
+  id TEXT NOT NULL,
   player_seq BIGINT NOT NULL REFERENCES players(seq) ON DELETE CASCADE,
   name TEXT NOT NULL, body TEXT NOT NULL,
   timestamp_us BIGINT NOT NULL, received_us BIGINT NOT NULL);
