@@ -29,9 +29,11 @@ bool IsJsonContentType(std::string_view type) {
 ApiResponse Success(const nlohmann::json& data) {
     ApiResponse r;
     r.status = 200;
-    nlohmann::json envelope = {
-        {"code", 200}, {"status", "OK"}, {"data", data.is_null() ? nlohmann::json::object() : data}};
-    r.body = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Written around the data rather than built as one more JSON value, which would copy it.
+    const std::string text =
+        data.is_null() ? std::string("{}") : data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    r.body.reserve(text.size() + 40);
+    r.body.append(R"({"code":200,"status":"OK","data":)").append(text).append("}");
     return r;
 }
 
