@@ -85,6 +85,8 @@ Connection::Connection(const std::string& path, bool fullSync) {
         Exec("PRAGMA foreign_keys=ON");
         Exec("PRAGMA temp_store=MEMORY");
         Exec("PRAGMA cache_size=-16000");
+        // Reads straight from the mapped file: no read() call and no copy for a page in memory.
+        Exec("PRAGMA mmap_size=1073741824");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
