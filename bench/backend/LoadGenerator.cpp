@@ -6,9 +6,10 @@
 //   dronvik-backend-load run --url URL --players N --connections C --seconds S [--mix LIST]
 //       [--warmup S] [--seed K]
 //       drives the server with C connections, each a closed loop of calls drawn from the mix
-//       (default signin=2,stats=2,upload=3,page=3; also around, email), for S seconds after a
-//       warm-up, and prints one JSON line: requests per second, client-side p50/p99 per call,
-//       failures, and the server's own per-call latency from /metrics.
+//       (default signin=2,stats=2,upload=3,page=3; also around, email) for 64 players of its
+//       own, for S seconds after a warm-up, and prints one JSON line: requests per second,
+//       client-side p50/p99 per call, failures, and the server's own per-call latency from
+//       /metrics. Pages start at random positions of the whole board.
 //   dronvik-backend-load median < runs.jsonl
 //       the median of each figure over several runs' lines, as a table
 //
@@ -155,10 +156,15 @@ int Run(const Options& o) {
         workers.emplace_back([&, c] {
             httplib::Client client(o.url);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // else Nagle holds a request's body for the server's delayed ACK
             client.set_read_timeout(30);
             client.set_connection_timeout(10);
             std::mt19937_64 rng(static_cast<uint64_t>(o.seed * 1000 + c));
             std::unordered_map<long, std::string> tickets;  // this connection's sessions
+            // The players playing through this connection: a session makes many calls, so the
+            // players online at once are a small part of all players (whose boards the pages show).
+            std::vector<long> online;
+            for (int i = 0; i < 64; ++i) online.push_back(static_cast<long>(rng() % static_cast<uint64_t>(o.players)));
             int64_t upload = 1'000'000;
             auto post = [&](const char* call, const json& body, const std::string& ticket, json* out) {
                 httplib::Headers h;
@@ -174,7 +180,7 @@ int Run(const Options& o) {
             };
             while (!stop) {
                 const int kind = wheel[rng() % wheel.size()];
-                const long p = static_cast<long>(rng() % static_cast<uint64_t>(o.players));
+                const long p = online[rng() % online.size()];
                 std::string ticket;
                 if (kind != SIGNIN && kind != EMAIL) {
                     auto it = tickets.find(p);
