@@ -53,3 +53,5 @@ void BM_Upsert(benchmark::State& state) {
 BENCHMARK(BM_Upsert)->Arg(100'000)->Arg(1'000'000);
 
 }  // namespace
+
+BENCHMARK_MAIN();
