@@ -70,7 +70,7 @@ for store in $STORES; do
     db_small="sqlite:$work/small.sqlite"
     db_big="sqlite:$work/big.sqlite"
   else
-    pg_dir="$work/pg"
+    pg_dir=$(mktemp -d "${TMPDIR:-/tmp}/dronvik-bench-pg.XXXXXX")  # for the postgres user to own
     if ! PG_CLUSTER_DURABLE=1 PG_CLUSTER_CPUS="$SERVER_CPUS" bash scripts/pg-cluster.sh start "$pg_dir" >/dev/null; then
       echo "PostgreSQL skipped: no cluster could be started"
       pg_dir=""
