@@ -1,5 +1,5 @@
 // Fuzzes the backend's request path: the body reader, every call's field checks and the calls
-// themselves, on a store in memory. The first byte picks the call, the second whether a valid
+// themselves, on a SQLite store in memory-backed storage. The first byte picks the call, the second whether a valid
 // session ticket goes with it; the rest is the body. Beyond "no crash, no sanitizer report, no
 // hang", every reply must be the service's envelope and never a 500.
 
@@ -8,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,6 +44,14 @@ struct World {
     std::unique_ptr<Service> service;
     std::unique_ptr<Api> api;
     std::string ticket;
+    std::string file;
+
+    ~World() {
+        api.reset();
+        service.reset();
+        store.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+    }
 
     World() {
         log::SetQuiet(true);
@@ -53,8 +64,12 @@ struct World {
         config.passwords.memoryBytes = 8 * 1024;
         StoreOptions options;
         options.titleId = "DRONVIK";
-        options.connections = 1;  // ":memory:" is one database per connection
-        store = OpenStore("sqlite::memory:", options);
+        // A file in memory-backed /dev/shm where there is one: the store's writer and readers are
+        // separate connections, so ":memory:" (a database per connection) would not do.
+        const std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                              : std::filesystem::temp_directory_path();
+        file = (dir / ("dronvik-fuzz-" + std::to_string(getpid()) + ".sqlite")).string();
+        store = OpenStore("sqlite:" + file, options);
         service = std::make_unique<Service>(config, *store, clock, nullptr);
         api = std::make_unique<Api>(*service);
         const auto r = api->Handle({.call = "LoginWithCustomID",
