@@ -26,15 +26,18 @@ bool IsJsonContentType(std::string_view type) {
     return rest.empty() || rest.front() == ';' || rest.front() == ' ';
 }
 
-ApiResponse Success(const nlohmann::json& data) {
+// Written around the data rather than built as one more JSON value, which would copy it.
+ApiResponse SuccessText(std::string_view data) {
     ApiResponse r;
     r.status = 200;
-    // Written around the data rather than built as one more JSON value, which would copy it.
-    const std::string text =
-        data.is_null() ? std::string("{}") : data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    r.body.reserve(text.size() + 40);
-    r.body.append(R"({"code":200,"status":"OK","data":)").append(text).append("}");
+    r.body.reserve(data.size() + 40);
+    r.body.append(R"({"code":200,"status":"OK","data":)").append(data).append("}");
     return r;
+}
+
+ApiResponse Success(const nlohmann::json& data) {
+    if (data.is_null()) return SuccessText("{}");
+    return SuccessText(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -97,6 +100,7 @@ ApiResponse Api::Run(const Entry& entry, const ApiRequest& request) {
         }
         CallResult result = spec.handler(context);
         if (auto* error = std::get_if<ApiError>(&result)) return ErrorReply(*error);
+        if (auto* raw = std::get_if<RawJson>(&result)) return SuccessText(raw->text);
         return Success(std::get<nlohmann::json>(result));
     } catch (const StoreError& e) {
         log::Error("{}: the database failed: {}", spec.name, e.what());

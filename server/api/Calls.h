@@ -23,7 +23,12 @@ struct CallContext {
     std::string callerId;
 };
 
-using CallResult = std::variant<nlohmann::json, ApiError>;
+// A reply's data already written as JSON text (for the large, hot replies).
+struct RawJson {
+    std::string text;
+};
+
+using CallResult = std::variant<nlohmann::json, ApiError, RawJson>;
 using CallHandler = CallResult (*)(CallContext&);
 
 struct CallSpec {

@@ -44,7 +44,7 @@ std::optional<ApiError> ReadBoardRequest(Fields& f, const ServiceConfig& config,
     return std::nullopt;
 }
 
-nlohmann::json BuildPage(CallContext& c, const BoardRequest& r, size_t start) {
+CallResult BuildPage(CallContext& c, const BoardRequest& r, size_t start) {
     Service& s = c.service;
     std::vector<Leaderboards::Row> rows;
     std::unordered_map<int64_t, Player> players;
@@ -65,22 +65,30 @@ nlohmann::json BuildPage(CallContext& c, const BoardRequest& r, size_t start) {
         for (const auto& row : rows) seqs.push_back(row.key.seq);
         for (auto& [seq, st] : s.store.GetStatisticsOf(seqs)) stats[seq].push_back(std::move(st));
     }
-    nlohmann::json list = nlohmann::json::array();
+    // The page is written straight as text: it is the largest and most frequent reply.
+    JsonWriter out(256 + rows.size() * 256);
+    out.BeginObject();
+    out.Key("Leaderboard");
+    out.BeginArray();
     const std::vector<Statistic> none;
     for (const auto& row : rows) {
         auto it = players.find(row.key.seq);
         if (it == players.end()) continue;
         const Player& p = it->second;
         auto st = stats.find(p.seq);
-        nlohmann::json entry = {
-            {"PlayFabId", p.id},
-            {"StatValue", row.key.value},
-            {"Position", static_cast<int64_t>(row.position)},
-            {"Profile", ProfileJson(p, r.view, s.config.titleId, st == stats.end() ? none : st->second)}};
-        if (!p.displayName.empty()) entry["DisplayName"] = p.displayName;
-        list.push_back(std::move(entry));
+        out.BeginObject();
+        out.Member("PlayFabId", p.id);
+        if (!p.displayName.empty()) out.Member("DisplayName", p.displayName);
+        out.Member("StatValue", row.key.value);
+        out.Member("Position", static_cast<int64_t>(row.position));
+        out.Key("Profile");
+        WriteProfile(out, p, r.view, s.config.titleId, st == stats.end() ? none : st->second);
+        out.EndObject();
     }
-    return nlohmann::json{{"Leaderboard", std::move(list)}, {"Version", 0}};
+    out.EndArray();
+    out.Member("Version", 0);
+    out.EndObject();
+    return RawJson{out.Take()};
 }
 
 CallResult GetLeaderboard(CallContext& c) {

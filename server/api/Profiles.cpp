@@ -88,21 +88,36 @@ std::variant<ProfileView, ApiError> ReadProfileView(const nlohmann::json* constr
     return view;
 }
 
+void WriteProfile(JsonWriter& out, const Player& player, const ProfileView& view, const std::string& titleId,
+                  const std::vector<Statistic>& statistics) {
+    out.BeginObject();
+    out.Member("PlayerId", player.id);
+    out.Member("TitleId", titleId);
+    if (view.displayName && !player.displayName.empty()) out.Member("DisplayName", player.displayName);
+    if (view.avatarUrl && !player.avatarUrl.empty()) out.Member("AvatarUrl", player.avatarUrl);
+    if (view.created) out.Member("Created", FormatTime(player.createdUs));
+    if (view.lastLogin && player.lastLoginUs > 0) out.Member("LastLogin", FormatTime(player.lastLoginUs));
+    if (view.origination) out.Member("Origination", ProviderName(player.origination));
+    if (view.statistics) {
+        out.Key("Statistics");
+        out.BeginArray();
+        for (const Statistic& s : statistics) {
+            out.BeginObject();
+            out.Member("Name", s.name);
+            out.Member("Value", s.value);
+            out.Member("Version", static_cast<int64_t>(s.version));
+            out.EndObject();
+        }
+        out.EndArray();
+    }
+    out.EndObject();
+}
+
 nlohmann::json ProfileJson(const Player& player, const ProfileView& view, const std::string& titleId,
                            const std::vector<Statistic>& statistics) {
-    nlohmann::json p = {{"PlayerId", player.id}, {"TitleId", titleId}};
-    if (view.displayName && !player.displayName.empty()) p["DisplayName"] = player.displayName;
-    if (view.avatarUrl && !player.avatarUrl.empty()) p["AvatarUrl"] = player.avatarUrl;
-    if (view.created) p["Created"] = FormatTime(player.createdUs);
-    if (view.lastLogin && player.lastLoginUs > 0) p["LastLogin"] = FormatTime(player.lastLoginUs);
-    if (view.origination) p["Origination"] = ProviderName(player.origination);
-    if (view.statistics) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const Statistic& s : statistics)
-            list.push_back({{"Name", s.name}, {"Value", s.value}, {"Version", static_cast<int64_t>(s.version)}});
-        p["Statistics"] = std::move(list);
-    }
-    return p;
+    JsonWriter out(512);
+    WriteProfile(out, player, view, titleId, statistics);
+    return nlohmann::json::parse(out.Take());
 }
 
 nlohmann::json AccountInfoJson(const Player& player, const std::vector<LinkedIdentity>& identities) {

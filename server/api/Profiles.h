@@ -7,6 +7,7 @@
 
 #include "server/api/ApiError.h"
 #include "server/api/Service.h"
+#include "server/core/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,8 @@ struct ProfileView {
 // `constraints` may be null (the default view).
 std::variant<ProfileView, ApiError> ReadProfileView(const nlohmann::json* constraints, const ServiceConfig& config);
 
+void WriteProfile(JsonWriter& out, const Player& player, const ProfileView& view, const std::string& titleId,
+                  const std::vector<Statistic>& statistics);
 nlohmann::json ProfileJson(const Player& player, const ProfileView& view, const std::string& titleId,
                            const std::vector<Statistic>& statistics);
 nlohmann::json AccountInfoJson(const Player& player, const std::vector<LinkedIdentity>& identities);

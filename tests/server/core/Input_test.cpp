@@ -4,6 +4,7 @@
 #include "server/core/Clock.h"
 #include "server/core/Histogram.h"
 #include "server/core/JsonInput.h"
+#include "server/core/JsonWriter.h"
 #include "server/core/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,36 @@ TEST(HistogramTest, PercentilesAreWithinOneBucket) {
         EXPECT_LE(got, exact * 1.04) << q;
     }
     for (int b = 1; b < Histogram::BUCKETS; ++b) ASSERT_EQ(Histogram::BucketOf(Histogram::UpperEdge(b)), b);
+}
+
+}  // namespace
+}  // namespace dv::server
+
+namespace dv::server {
+namespace {
+
+TEST(JsonWriterTest, WritesWhatTheParserReadsBack) {
+    JsonWriter w;
+    w.BeginObject();
+    w.Member("plain", "a\"b\\c\n\x01 \xC3\xA9");
+    w.Member("broken", "\xff\xfe");
+    w.Key("list");
+    w.BeginArray();
+    w.Int(-5);
+    w.BeginObject();
+    w.EndObject();
+    w.BeginArray();
+    w.EndArray();
+    w.Bool(true);
+    w.EndArray();
+    w.Member("n", INT64_MAX);
+    w.EndObject();
+    const std::string text = w.Take();
+    const auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["plain"], "a\"b\\c\n\x01 \xC3\xA9");
+    EXPECT_EQ(j["broken"], "\xEF\xBF\xBD");
+    EXPECT_EQ(j["list"], nlohmann::json::parse(R"([-5,{},[],true])"));
+    EXPECT_EQ(j["n"], INT64_MAX);
 }
 
 }  // namespace
