@@ -30,6 +30,9 @@ struct ServiceConfig {
     PasswordPolicy passwords;
     // What a client may ask to see of a player's profile (the service's "client profile options").
     std::vector<std::string> profileFields = {"DisplayName", "AvatarUrl", "Statistics"};
+    // Boards loaded as the server starts, so no player waits for it (the others load when first
+    // asked for).
+    std::vector<std::string> warmBoards = {"PlayerBestScore"};
     // The title's statistics: the only names with a board.
     std::vector<std::string> statistics = {"PlayerBestScore", "PlayerTotalInfectedCollected", "PlayerBestRun",
                                            "PlayerBestInfectious"};

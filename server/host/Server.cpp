@@ -24,7 +24,16 @@ Server::~Server() { Stop(); }
 
 int Server::Start() {
     const int port = http_->Start();
-    maintenance_ = std::thread([this] { Maintain(); });
+    maintenance_ = std::thread([this] {
+        for (const std::string& name : settings_.service.warmBoards) {
+            try {
+                (void)service_->boards.Size(name);
+            } catch (const std::exception& e) {
+                log::Warning("leaderboard {} not loaded yet: {}", name, e.what());
+            }
+        }
+        Maintain();
+    });
     return port;
 }
 
