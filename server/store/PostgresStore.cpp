@@ -121,8 +121,8 @@ const std::vector<std::pair<std::string, std::string>>& Statements() {
         {"stats_of",
          "SELECT player_seq, name, value, version, reached_us FROM statistics WHERE player_seq = ANY($1::bigint[]) "
          "ORDER BY player_seq, name"},
-        // The max-merge, the event that goes with it and the announcement to other servers, in one
-        // statement (so one transaction without a BEGIN).
+        // The max-merge and the event that goes with it, in one statement (so one transaction
+        // without a BEGIN), with the player's id for the announcement.
         {"merge_stats",
          "WITH up AS (INSERT INTO statistics AS s (player_seq, name, value, version, reached_us) "
          "SELECT $1, t.n, t.v, 0, $4 FROM unnest($2::text[], $3::int[]) AS t(n, v) "
@@ -131,11 +131,12 @@ const std::vector<std::pair<std::string, std::string>>& Statements() {
          "value = GREATEST(s.value, EXCLUDED.value) "
          "RETURNING s.name, s.value, s.version, s.reached_us), "
          "ev AS (INSERT INTO events (id, player_seq, name, body, timestamp_us, received_us) "
-         "SELECT $5::text, $1, $6::text, $7::text, $8::bigint, $4 WHERE $5::text IS NOT NULL), "
-         "note AS (SELECT pg_notify($9, json_build_object('k', 's', 'seq', $1::bigint, "
-         "'id', (SELECT id FROM players WHERE seq = $1), "
-         "'stats', json_agg(json_build_array(up.name, up.value, up.version, up.reached_us)))::text) AS sent FROM up) "
-         "SELECT up.name, up.value, up.version, up.reached_us FROM up CROSS JOIN note"},
+         "SELECT $5::text, $1, $6::text, $7::text, $8::bigint, $4 WHERE $5::text IS NOT NULL) "
+         "SELECT up.name, up.value, up.version, up.reached_us, (SELECT id FROM players WHERE seq = $1) FROM up"},
+        // An announcement to the other servers, in a transaction of its own: PostgreSQL
+        // serialises the commits of transactions that notify, which must not include the
+        // durable writes.
+        {"notify", "SELECT pg_notify($1, $2)"},
         {"load_board",
          "SELECT s.player_seq, p.id, s.value, s.reached_us FROM statistics s JOIN players p ON p.seq = s.player_seq "
          "WHERE s.name = $1"},
@@ -144,9 +145,7 @@ const std::vector<std::pair<std::string, std::string>>& Statements() {
         {"prune_events", "DELETE FROM events WHERE received_us < $1"},
         {"events",
          "SELECT id, name, body, timestamp_us, received_us FROM events WHERE player_seq = $1 ORDER BY received_us, id"},
-        {"delete_player",
-         "WITH d AS (DELETE FROM players WHERE id = $1 RETURNING seq, id) "
-         "SELECT d.seq, pg_notify($2, json_build_object('k', 'd', 'seq', d.seq, 'id', d.id)::text) FROM d"},
+        {"delete_player", "DELETE FROM players WHERE id = $1 RETURNING seq"},
         {"import_players",
          "INSERT INTO players (id, display_name, display_name_key, avatar_url, username, username_key, email, "
          "email_key, password_hash, origination, created_us, last_login_us) "
@@ -534,12 +533,24 @@ std::vector<Statistic> PostgresStore::MergeStatisticsMax(int64_t seq, std::span<
         "merge_stats",
         {seq, pg::ArrayLiteral(names), pg::ArrayLiteral(numbers), nowUs, event ? Param(event->id) : Param(std::nullopt),
          event ? Param(event->name) : Param(std::nullopt), event ? Param(event->bodyJson) : Param(std::nullopt),
-         event ? Param(event->timestampUs) : Param(std::nullopt), channel_});
+         event ? Param(event->timestampUs) : Param(std::nullopt)});
     std::vector<Statistic> out;
-    for (int i = 0; i < r.Rows(); ++i)
+    nlohmann::json stats = nlohmann::json::array();
+    for (int i = 0; i < r.Rows(); ++i) {
         out.push_back(
             {r.Text(i, 0), static_cast<int32_t>(r.Int(i, 1)), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3)});
+        stats.push_back({out.back().name, out.back().value, out.back().version, out.back().reachedUs});
+    }
+    if (r.Rows() > 0)
+        Announce(*c, nlohmann::json({{"k", "s"}, {"seq", seq}, {"id", r.Text(0, 4)}, {"stats", stats}}).dump());
     return out;
+}
+
+void PostgresStore::Announce(Connection& c, const std::string& payload) {
+    // The change itself is committed: a server that dies before announcing it leaves the others
+    // to see it at their next load of the board.
+    pg::SqlFailure f;
+    if (!c.Try("notify", {channel_, payload}, f)) log::Warning("PostgreSQL: a change was not announced: {}", f.message);
 }
 
 std::vector<BoardRow> PostgresStore::LoadBoard(std::string_view statisticName) {
@@ -581,7 +592,10 @@ int64_t PostgresStore::PruneEvents(int64_t olderThanUs) {
 
 bool PostgresStore::DeletePlayer(std::string_view playerId) {
     Lease c(*this);
-    return c->Run("delete_player", {playerId, channel_}).Rows() > 0;
+    Result r = c->Run("delete_player", {playerId});
+    if (r.Rows() == 0) return false;
+    Announce(*c, nlohmann::json({{"k", "d"}, {"seq", r.Int(0, 0)}, {"id", std::string(playerId)}}).dump());
+    return true;
 }
 
 std::optional<PlayerData> PostgresStore::ExportPlayer(std::string_view playerId) {
@@ -706,6 +720,8 @@ void PostgresStore::Listen() {
     bool first = true;
     while (!stopListening_) {
         PGconn* conn = PQconnectdb(url_.c_str());
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
         const std::string listen = "LISTEN " + channel_;
         PGresult* r = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, listen.c_str()) : nullptr;
         const bool listening = r && PQresultStatus(r) == PGRES_COMMAND_OK;

@@ -4,9 +4,11 @@
 // trip), a short transaction where it cannot; races between servers end in the database's
 // unique constraints and are retried, never in two accounts for one identity.
 //
-// Every statistic change and deletion is announced on a notification channel of its own (named
-// after the schema), and each server listens to it, so the ranking indexes of all servers follow
-// every write. A listener that loses its connection reconnects and has the boards reloaded.
+// Every statistic change and deletion is announced, once committed, on a notification channel of
+// its own (named after the schema), and each server listens to it, so the ranking indexes of all
+// servers follow every write. A listener that loses its connection reconnects and has the boards
+// reloaded; a server that dies between a commit and its announcement leaves that change for the
+// others' next load of the board.
 
 #include "server/store/Store.h"
 
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<pg::Connection> Acquire();
     void Release(std::unique_ptr<pg::Connection> c);
     void CreateSchema(pg::Connection& c);
+    void Announce(pg::Connection& c, const std::string& payload);
     void Listen();
 
     std::string url_;

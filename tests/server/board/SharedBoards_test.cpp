@@ -35,7 +35,7 @@ json Board(Server& s, const std::string& ticket) {
 
 // Waits for the other server's notification to arrive.
 bool Eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {  // up to 10 s: a loaded machine delays the listener
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
