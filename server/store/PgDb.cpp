@@ -55,6 +55,9 @@ Connection::Connection(const std::string& conninfo,
         conn_ = nullptr;
         throw StoreError(StoreError::Kind::Unavailable, "PostgreSQL cannot connect: " + why);
     }
+    // The server's notices ("relation already exists, skipping") are not for the service's log.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     for (const auto& [name, sql] : statements) {
         PGresult* r = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {
