@@ -95,7 +95,8 @@ public:
             PQfinish(c);
             throw std::runtime_error("PostgreSQL: " + e);
         }
-        PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "drop cascades to ..."
+        PQsetNoticeProcessor(
+            c, [](void*, const char*) {}, nullptr);  // "drop cascades to ..."
         PGresult* r = PQexec(c, sql.c_str());
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         std::string e = PQerrorMessage(c);
