@@ -434,6 +434,14 @@ protected:
 };
 
 TEST_F(MenuPictureTest, EveryScreen) {
+    // A player with a few runs behind him: records, and two achievements.
+    gm->bestScore = 2480;
+    gm->bestDistanceCovered = 612.4f;
+    gm->bestInfectedCollected = 31;
+    gm->totalInfectedCollected = 148;
+    const auto& catalogue = AchievementDatabase::Catalogue()->AchievementsArray();
+    dv::Prefs::SetInt(catalogue[0].id, 1);
+    dv::Prefs::SetInt(catalogue[2].id, 1);
     SetCoins(700);
     Simulate(1.5);
     Shot("menu_home.png");
