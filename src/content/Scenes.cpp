@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/build/SocialObjects.h"
 #include "content/loading/LoadingScene.h"
 #include "content/menu/MenuScene.h"
 #include "content/models/FigureModels.h"
@@ -55,6 +56,7 @@ void RegisterScenes() {
     // The offline ad player wears the game's look, and so do the platform's windows.
     dv::LocalAdService::SetFace(ui::BuildAdFace);
     ui::UseGameDialogLook();
+    UseGameReviewPrompt();
     dv::SceneManager::Register(
         RUN_SCENE, RUN_SCENE_INDEX,
         [] {

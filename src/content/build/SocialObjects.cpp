@@ -2,6 +2,9 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/services/review/ReviewPrompt.h"
+#include "run/GameManager.h"
+#include "social/RateMyAppAdvanced.h"
 #include "social/Sharing.h"
 
 #include <cstdlib>
@@ -9,8 +12,22 @@
 namespace content {
 
 namespace {
+
 constexpr char DEFAULT_GAME_PAGE[] = "https://dronvik.example.org/";
-}
+constexpr double REVIEW_MOMENT_DELAY = 1.5;  // seconds after the menu opens
+
+class ReviewMoment : public dv::Component {
+public:
+    void Start() override { StartCoroutine(Report()); }
+
+private:
+    dv::Routine Report() {
+        co_await dv::WaitForSeconds(REVIEW_MOMENT_DELAY);
+        if (GameManager* gm = GameManager::instance) dv::ReviewPrompt::Current().ReportProgress(gm->bestScore);
+    }
+};
+
+}  // namespace
 
 std::string GamePageUrl() {
     const char* page = std::getenv("DRONVIK_GAME_PAGE");
@@ -32,6 +49,21 @@ Sharing* AddSharing(const ShareSettings& settings) {
     sharing->m_shareURL = GamePageUrl();
     sharing->m_excludedOptions = settings.excludedOptions;
     return sharing;
+}
+
+void AddReviewPrompt() {
+    dv::GameObject* go = dv::GameObject::Create("RateMyApp");
+    go->AddComponent<RateMyAppAdvanced>();
+    go->AddComponent<ReviewMoment>();
+}
+
+void UseGameReviewPrompt() {
+    dv::ReviewPromptSettings& s = dv::reviewPromptSettings();
+    s.title = "Rate Dronvik";
+    s.rateButton = "Rate it";
+    s.laterButton = "Later";
+    s.neverButton = "No thanks";
+    s.pageUrl = GamePageUrl();
 }
 
 }  // namespace content

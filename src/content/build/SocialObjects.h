@@ -1,7 +1,7 @@
 #pragma once
 // The sharing of every scene: the texts and the game's link its shares carry, and the Sharing
-// object that sends them to the share sheet. The link is the game's page (DRONVIK_GAME_PAGE
-// overrides it), which the review prompt's "Rate" opens too.
+// object that sends them to the share sheet; and the menu's review prompt. The link is the
+// game's page (DRONVIK_GAME_PAGE overrides it), which the review prompt's "Rate" opens too.
 //
 //   ShareSettings share;
 //   share.excludedOptions = {dv::ShareOption::OpenPicturesFolder};
@@ -28,5 +28,12 @@ struct ShareSettings {
 std::string GamePageUrl();
 
 Sharing* AddSharing(const ShareSettings& settings);
+
+// The review prompt's delegate, and the menu's good moments for it: once the menu has settled,
+// the best score is reported, and one above every score reported before is a good moment.
+// Only the menu has them: the prompt never comes during a run.
+void AddReviewPrompt();
+// The prompt's title, buttons and the page "Rate" opens; set once, when the scenes are registered.
+void UseGameReviewPrompt();
 
 }  // namespace content

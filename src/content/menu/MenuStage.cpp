@@ -172,6 +172,7 @@ void BuildMenuController(MenuSceneBuild& b) {
     b.menu->cameraSpeed = s.cameraSpeed;
 
     b.sharing = AddSharing(s.share);
+    AddReviewPrompt();
 }
 
 void BuildMenuAudio(MenuSceneBuild& b) {

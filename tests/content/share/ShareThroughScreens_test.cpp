@@ -2,6 +2,7 @@
 // with the pointer and the keys, the desktop share sheet with the real clipboard, the pictures
 // folder of a home of the test's own and a stand-in for the desktop's opener; then what the
 // clipboard, the saved pictures, the opener and the analytics file hold, and the screen put back.
+// And the review prompt as the menu brings it.
 
 #include "content/Scenes.h"
 #include "content/build/SocialObjects.h"
@@ -17,6 +18,7 @@
 #include "platform/services/ads/ScriptedAdService.h"
 #include "platform/services/desktop/Clipboard.h"
 #include "platform/services/desktop/MailDraft.h"
+#include "platform/services/review/DesktopReviewPrompt.h"
 #include "platform/services/share/DesktopShareSheet.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -309,6 +311,47 @@ TEST_F(ShareThroughScreens, TheResultsShareThroughTheSheet) {
     EXPECT_FALSE(Shown("GameLogo"));
     EXPECT_TRUE(Opened().empty());
     EXPECT_EQ(SharedFrom(), std::vector<std::string>{"gamplay_score"});
+}
+
+// The review prompt in the menu: not on the first two launches, then after a new best score, with
+// the game's title and message; Enter rates, which opens the game's page.
+TEST_F(ShareThroughScreens, TheMenuAsksForAReviewAfterANewBestFromTheThirdLaunch) {
+    auto prompt = std::make_shared<dv::DesktopReviewPrompt>();
+    dv::ReviewPrompt::SetCurrent(prompt);
+    for (int launch = 1; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        if (launch > 1) {
+            bold_.reset();
+            loop_.reset();
+            StopEngine();
+            StartEngine();
+            content::RegisterScenes();
+            std::string err;
+            loop_ = dv::GameLoop::Create(
+                engine(), {.window = {.width = 1280, .height = 720, .vsync = false}, .openAudio = false}, err);
+            ASSERT_TRUE(loop_) << err;
+            bold_ = content::ui::AddScreenFonts(loop_->drawer(), err);
+        }
+        dv::SceneManager::LoadScene(content::MENU_SCENE);
+        Step(3);
+        GameManager::instance->bestScore = 100 * launch;  // each launch a new best
+        Simulate(2.0);
+        EXPECT_EQ(Shown("ReviewPromptCard"), launch == 3);
+    }
+    dv::ui::Text* title = Named("Title")->GetComponent<dv::ui::Text>();
+    for (const auto& go : dv::Engine::Current().objects())
+        if (go->name == "Title" && go->transform()->IsChildOf(Named("ReviewPromptCard")->transform()))
+            title = go->GetComponent<dv::ui::Text>();
+    EXPECT_EQ(title->text(), "Rate Dronvik");
+    if (const char* keep = std::getenv("DRONVIK_TEST_SCREENSHOT_DIR"); keep && *keep) {
+        std::string err;
+        EXPECT_TRUE(loop_->SaveScreenshot(std::string(keep) + "/review_prompt.png", err)) << err;
+    }
+    PressKeyAndWait(dv::Key::Return);
+    EXPECT_FALSE(prompt->isShowing());
+    EXPECT_EQ(Opened(), std::vector<std::string>{content::GamePageUrl()});
+    EXPECT_TRUE(prompt->state().done);
+    dv::ReviewPrompt::SetCurrent(nullptr);
 }
 
 }  // namespace
