@@ -58,7 +58,7 @@ struct Font::Impl {
     }
 
     void NewPage() {
-        pages.push_back(Texture::Blank(ATLAS_SIZE, ATLAS_SIZE));
+        pages.push_back(Texture::BlankCoverage(ATLAS_SIZE, ATLAS_SIZE));
         shelfX = shelfY = shelfHeight = 0;
     }
 };
@@ -158,15 +158,13 @@ const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
         impl_->inkless.emplace(key, true);
         return nullptr;
     }
-    Bitmap ink(w, h);
+    std::vector<uint8_t> ink(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &pixels[(top + y) * surface->pitch + (left + x) * 4];
-            ink.SetPixel(x, y, {255, 255, 255, p[3]});
-        }
+        for (int x = 0; x < w; ++x)
+            ink[size_t(y) * size_t(w) + size_t(x)] = pixels[(top + y) * surface->pitch + (left + x) * 4 + 3];
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
-    impl_->pages.back()->Write(atlasX, atlasY, ink);
+    impl_->pages.back()->WriteCoverage(atlasX, atlasY, w, h, ink.data());
 
     // The rendered surface starts at the pen (or at the ink, for glyphs reaching left of
     // it) with the baseline Ascent() below its top.

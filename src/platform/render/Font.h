@@ -1,9 +1,10 @@
 #pragma once
 // Font: a TrueType face at any pixel size, with the metrics text layout needs and a glyph
 // atlas the canvas draws from. Metrics work without a GL context; glyphs are rasterised into
-// the atlas (pages of ATLAS_SIZE squared) the first time they are drawn, which needs the
-// GL context. Sizes are whole pixels from MIN_SIZE to MAX_SIZE; others are rounded and
-// clamped. A character the face lacks draws as the face's "missing" box.
+// the atlas (coverage pages of ATLAS_SIZE squared, one byte a pixel, added as they fill) the
+// first time they are drawn, which needs the GL context. Sizes are whole pixels from MIN_SIZE
+// to MAX_SIZE; others are rounded and clamped. A character the face lacks draws as the face's
+// "missing" box.
 //
 //   std::string err;
 //   auto font = dv::Font::Open(dv::Font::DEFAULT_PATH, err);
@@ -33,7 +34,7 @@ public:
     static constexpr const char* DEFAULT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr int MIN_SIZE = 4;
     static constexpr int MAX_SIZE = 256;
-    static constexpr int ATLAS_SIZE = 1024;
+    static constexpr int ATLAS_SIZE = 512;
 
     [[nodiscard]] static std::unique_ptr<Font> Open(const std::string& path, std::string& outError);
     ~Font();

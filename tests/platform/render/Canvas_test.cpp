@@ -1,5 +1,6 @@
 #include "RenderTestContext.h"
 
+#include "platform/render/Font.h"
 #include "platform/render/SpriteSet.h"
 #include "platform/render/Texture.h"
 
@@ -50,6 +51,22 @@ TEST_F(CanvasTest, TextInkLiesInsideItsLabelRectangle) {
     float measured = TextLayout::Measure("Hello", style).x;
     EXPECT_LE(ink.right - ink.left + 1, measured);
     EXPECT_GE(ink.right - ink.left + 1, measured - 6.0f);
+}
+
+// Glyph pages hold one byte a pixel and are drawn as white ink; what no glyph has been
+// written to stays transparent.
+TEST_F(CanvasTest, GlyphPagesAreWhiteInkOnNothing) {
+    const AtlasGlyph* glyph = gl->font->Glyph(40.0f, U'W');
+    ASSERT_NE(glyph, nullptr);
+    ASSERT_TRUE(glyph->page->isCoverage());
+    const PixelRect page{0, 0, RenderTestContext::HEIGHT, RenderTestContext::HEIGHT};
+    Bitmap frame = Draw([&] { ui().DrawImage(page, glyph->page); });
+    const PixelBox lit = FindPixels(frame, [](Rgba8 p) { return p.r > 0 || p.g > 0 || p.b > 0; });
+    const PixelBox white = FindPixels(frame, White);
+    ASSERT_GT(white.count, 0) << "the glyphs show";
+    EXPECT_GE(white.count * 2, lit.count) << "as white, greyed only at their edges";
+    EXPECT_LT(lit.count, int(page.width * page.height / 4)) << "the rest of the page is transparent";
+    EXPECT_EQ(frame.Pixel(int(page.width) - 1, int(page.height) - 1), (Rgba8{0, 0, 0, 255}));
 }
 
 TEST_F(CanvasTest, AlignmentPutsTheInkAtTheChosenEdges) {
