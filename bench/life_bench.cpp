@@ -172,8 +172,9 @@ void BM_OffscreenLife(benchmark::State& state) {
                 for (size_t p = 0; p < PASSES; ++p)
                     std::fprintf(stderr, "%s %.2f ms %.0f k%s", RenderPassName(RenderPass(p)), recent(passMs[p]),
                                  recent(passShaded[p]), p + 1 < PASSES ? ", " : "), ");
-                std::fprintf(stderr, "%d triangles, %d draws, %d ui quads, %zu objects\n", stats.triangles,
-                             stats.drawCalls, stats.uiQuads, engine.objects().size());
+                std::fprintf(stderr, "%d triangles, %d draws, %d meshes drawn, %d left out, %d ui quads, %zu objects\n",
+                             stats.triangles, stats.drawCalls, stats.meshInstances, stats.culled, stats.uiQuads,
+                             engine.objects().size());
             }
         }
         frame.Report(state, "frame_ms");

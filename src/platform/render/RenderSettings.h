@@ -42,6 +42,7 @@ using PassCosts = std::array<PassCost, static_cast<size_t>(RenderPass::COUNT)>;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culled = 0;  // mesh copies left out: nothing of them could show
     int triangles = 0;
     int particles = 0;
     int uiQuads = 0;

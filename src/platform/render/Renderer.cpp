@@ -76,7 +76,7 @@ void Renderer::BeginFrame(int width, int height, const CameraView& camera) {
 }
 
 void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) {
-    impl_->meshes.Submit(id, world, tint, impl_->camera.position);
+    impl_->meshes.Submit(id, world, tint);
 }
 
 void Renderer::DrawParticles(std::span<const Billboard> particles, ParticleBlend blend) {
@@ -106,7 +106,7 @@ void Renderer::EndFrame() {
     const Color& c = r.settings.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    r.meshes.Prepare();
+    r.meshes.Prepare(frame, r.stats);
     r.timer.Begin(RenderPass::Opaque);
     r.meshes.DrawOpaque(frame, r.stats);
     r.timer.Begin(RenderPass::Transparent);

@@ -141,6 +141,32 @@ TEST_F(RendererTest, PassTimingCountsThePixelsEachPassWrote) {
     EXPECT_EQ(r().LastFrameStats().passes[static_cast<size_t>(RenderPass::Opaque)].samples, 0u);
 }
 
+TEST_F(RendererTest, LeavesOutCopiesThatCannotShow) {
+    auto draw = [&](Color fog) {
+        gl->BeginFrame({.position = {0, 0, 0}});
+        RenderSettings& s = r().Settings();
+        s.fogEnabled = true;
+        s.fogStart = 10.0f;
+        s.fogEnd = 50.0f;
+        s.fogColor = fog;
+        r().DrawMesh(box, At({0, 0, 5}));   // ahead
+        r().DrawMesh(box, At({0, 0, -5}));  // behind the camera
+        r().DrawMesh(box, At({0, 0, 80}));  // past the fog's end
+        r().DrawMesh(box, At({40, 0, 5}));  // beside the view
+        gl->EndFrame();
+        return r().LastFrameStats();
+    };
+    // Fog in the sky's colour (the test frames' black) paints the far box exactly as sky: it is
+    // left out too.
+    const RenderStats skyFog = draw({0, 0, 0, 1});
+    EXPECT_EQ(skyFog.meshInstances, 1);
+    EXPECT_EQ(skyFog.culled, 3);
+    // Fog of another colour would show the far box as a patch of that colour: it is drawn.
+    const RenderStats redFog = draw({1, 0, 0, 1});
+    EXPECT_EQ(redFog.meshInstances, 2);
+    EXPECT_EQ(redFog.culled, 2);
+}
+
 TEST_F(RendererTest, RemovedMeshesAreSkippedAndIdsReused) {
     MeshId temporary = r().AddMesh(MeshBuilder::Box({1, 1, 1}));
     r().RemoveMesh(temporary);

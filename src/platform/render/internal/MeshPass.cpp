@@ -53,6 +53,11 @@ void MeshPass::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     gpu.indexCount = valid ? static_cast<GLsizei>(mesh.indices.size() / 3 * 3) : 0;
+    const MeshBounds box = mesh.ComputeBounds();
+    gpu.bounds.center = box.Center();
+    gpu.bounds.radius = 0.0f;
+    for (const Vertex& v : mesh.vertices)
+        gpu.bounds.radius = std::max(gpu.bounds.radius, glm::distance(v.position, gpu.bounds.center));
     glBindVertexArray(0);
 }
 
@@ -95,10 +100,9 @@ void MeshPass::Begin() {
     transparent_.clear();
 }
 
-void MeshPass::Submit(uint32_t id, const Matrix4& model, Color tint, const Vector3& cameraPosition) {
+void MeshPass::Submit(uint32_t id, const Matrix4& model, Color tint) {
     if (!Has(id) || meshes_[id - 1].indexCount == 0 || tint.a <= 0.0f) return;
-    float distance = glm::distance(Vector3(model[3]), cameraPosition);
-    (tint.a < 1.0f ? transparent_ : opaque_).push_back({id, model, tint, distance});
+    (tint.a < 1.0f ? transparent_ : opaque_).push_back({id, model, tint, 0.0f});
 }
 
 MeshPass::InstanceData MeshPass::MakeInstance(const Submission& s) {
@@ -139,8 +143,24 @@ void MeshPass::DrawRuns(const std::vector<Submission>& list, size_t firstInstanc
     }
 }
 
-void MeshPass::Prepare() {
+void MeshPass::Prepare(const FrameConstants& frame, RenderStats& stats) {
     if (opaque_.empty() && transparent_.empty()) return;
+    const RenderSettings& look = frame.settings;
+    // With fog the sky's colour, everything past the fog's end is drawn as sky.
+    const bool fogIsSky = look.fogEnabled && look.fogColor.r == look.clearColor.r &&
+                          look.fogColor.g == look.clearColor.g && look.fogColor.b == look.clearColor.b;
+    const ViewVolume volume(frame.projection * frame.view, frame.cameraPosition, frame.bendStrength,
+                            fogIsSky ? look.fogEnd : 0.0f);
+    auto hidden = [&](Submission& s) {
+        const BoundingSphere world = ViewVolume::Transform(meshes_[s.mesh - 1].bounds, s.model);
+        s.distance = glm::distance(world.center, frame.cameraPosition);
+        if (volume.MaySee(world)) return false;
+        ++stats.culled;
+        return true;
+    };
+    opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(), hidden), opaque_.end());
+    transparent_.erase(std::remove_if(transparent_.begin(), transparent_.end(), hidden), transparent_.end());
+
     // Grouping by mesh makes the instanced runs; the stable sort keeps submission order
     // within a mesh so frames are reproducible.
     std::stable_sort(opaque_.begin(), opaque_.end(),

@@ -1,9 +1,12 @@
 #pragma once
 // MeshPass: the meshes on the GPU and the instanced drawing of one frame's submissions.
-// Submissions are grouped by mesh; each group is one glDrawElementsInstanced call with the
-// instances' matrices and tints in a shared per-frame instance buffer.
+// Copies the camera cannot see (ViewVolume: outside the bent view, or wholly past a fog in
+// the sky's colour) are left out; the rest are grouped by mesh, each group one
+// glDrawElementsInstanced call with the instances' matrices and tints in a shared per-frame
+// instance buffer.
 
 #include "platform/render/Mesh.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/render/internal/FrameConstants.h"
 #include "platform/render/internal/GlProgram.h"
 
@@ -27,9 +30,10 @@ public:
     bool Has(uint32_t id) const;
 
     void Begin();
-    void Submit(uint32_t id, const Matrix4& model, Color tint, const Vector3& cameraPosition);
-    // Sorts the frame's submissions and uploads their instance data; then the two passes.
-    void Prepare();
+    void Submit(uint32_t id, const Matrix4& model, Color tint);
+    // Drops what the camera cannot see, sorts the rest and uploads their instance data; then
+    // the two passes.
+    void Prepare(const FrameConstants& frame, RenderStats& stats);
     void DrawOpaque(const FrameConstants& frame, RenderStats& stats);
     void DrawTransparent(const FrameConstants& frame, RenderStats& stats);
 
@@ -37,13 +41,14 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
         GLsizei indexCount = 0;
+        BoundingSphere bounds;  // mesh space
         bool live = false;
     };
     struct Submission {
         uint32_t mesh;
         Matrix4 model;
         Color tint;
-        float distance;
+        float distance;  // from the camera to its bounding sphere's centre
     };
     struct InstanceData {
         float model[16];
