@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace dv {
 
@@ -161,10 +162,17 @@ void MeshPass::Prepare(const FrameConstants& frame, RenderStats& stats) {
     opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(), hidden), opaque_.end());
     transparent_.erase(std::remove_if(transparent_.begin(), transparent_.end(), hidden), transparent_.end());
 
-    // Grouping by mesh makes the instanced runs; the stable sort keeps submission order
-    // within a mesh so frames are reproducible.
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Submission& a, const Submission& b) { return a.mesh < b.mesh; });
+    // Opaque copies go front to back, so the depth test turns away what is hidden before it
+    // is shaded; copies of one mesh stay together (one instanced call), the runs ordered by
+    // their nearest copy.
+    nearest_.assign(meshes_.size() + 1, std::numeric_limits<float>::max());
+    for (const Submission& s : opaque_) nearest_[s.mesh] = std::min(nearest_[s.mesh], s.distance);
+    for (Submission& s : opaque_) s.order = nearest_[s.mesh];
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Submission& a, const Submission& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
     std::stable_sort(transparent_.begin(), transparent_.end(),
                      [](const Submission& a, const Submission& b) { return a.distance > b.distance; });
     instances_.clear();

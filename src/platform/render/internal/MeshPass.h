@@ -3,7 +3,7 @@
 // Copies the camera cannot see (ViewVolume: outside the bent view, or wholly past a fog in
 // the sky's colour) are left out; the rest are grouped by mesh, each group one
 // glDrawElementsInstanced call with the instances' matrices and tints in a shared per-frame
-// instance buffer.
+// instance buffer. Opaque groups are drawn front to back (by their nearest copy).
 
 #include "platform/render/Mesh.h"
 #include "platform/render/ViewVolume.h"
@@ -48,7 +48,8 @@ private:
         uint32_t mesh;
         Matrix4 model;
         Color tint;
-        float distance;  // from the camera to its bounding sphere's centre
+        float distance;      // from the camera to its bounding sphere's centre
+        float order = 0.0f;  // opaque: where its run of copies stands front to back
     };
     struct InstanceData {
         float model[16];
@@ -70,6 +71,7 @@ private:
     std::vector<Submission> opaque_;
     std::vector<Submission> transparent_;
     std::vector<InstanceData> instances_;
+    std::vector<float> nearest_;  // by mesh id: the nearest copy's distance this frame
 };
 
 }  // namespace dv
