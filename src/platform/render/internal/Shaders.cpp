@@ -20,6 +20,10 @@ namespace dv::Shaders {
     "    return uFogEnabled * clamp((distance - uFogRange.x) / span, 0.0, 1.0);\n" \
     "}\n"
 
+// Light and fog are worked out per vertex and the fragment shader only passes the colour on:
+// the low-poly models are flat-shaded (one normal a face, so a face is lit the same either way;
+// the few round parts, poles and trunks, differ by a few levels at their edges), and the fog
+// starts past most of the curved world's horizon, where triangles are small.
 const char* const MESH_VERTEX =
     "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
@@ -34,34 +38,28 @@ const char* const MESH_VERTEX =
     "layout(location = 9) in vec3 iNormal2;\n"
     "layout(location = 10) in vec4 iTint;\n"
     "uniform mat4 uView;\n"
-    "uniform mat4 uProjection;\n" DV_BEND_GLSL
-    "out vec3 vNormal;\n"
+    "uniform mat4 uProjection;\n"
+    "uniform vec3 uToLight;\n"
+    "uniform vec3 uLightColor;\n"
+    "uniform vec3 uAmbient;\n" DV_BEND_GLSL DV_FOG_GLSL
     "out vec4 vColor;\n"
-    "out float vDistance;\n"
     "void main() {\n"
     "    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);\n"
     "    vec3 world = Bend((model * vec4(aPosition, 1.0)).xyz);\n"
-    "    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;\n"
-    "    vColor = aColor * iTint;\n"
+    "    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);\n"
+    "    vec4 color = aColor * iTint;\n"
+    "    vec3 lit = color.rgb * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0));\n"
     "    vec4 viewPosition = uView * vec4(world, 1.0);\n"
-    "    vDistance = length(viewPosition.xyz);\n"
+    "    vColor = vec4(mix(lit, uFogColor, FogAmount(length(viewPosition.xyz))), color.a);\n"
     "    gl_Position = uProjection * viewPosition;\n"
     "}\n";
 
 const char* const MESH_FRAGMENT =
     "#version 330 core\n"
-    "in vec3 vNormal;\n"
     "in vec4 vColor;\n"
-    "in float vDistance;\n"
-    "uniform vec3 uToLight;\n"
-    "uniform vec3 uLightColor;\n"
-    "uniform vec3 uAmbient;\n" DV_FOG_GLSL
     "out vec4 outColor;\n"
     "void main() {\n"
-    "    vec3 n = normalize(vNormal);\n"
-    "    float diffuse = max(dot(n, uToLight), 0.0);\n"
-    "    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);\n"
-    "    outColor = vec4(mix(lit, uFogColor, FogAmount(vDistance)), vColor.a);\n"
+    "    outColor = vColor;\n"
     "}\n";
 
 const char* const PARTICLE_VERTEX =
