@@ -25,10 +25,14 @@ struct RenderSettings {
     // The curved world's "_Curvature" and "_Trimming" (see CurvedWorld).
     float curvature = 0.0f;
     float trimming = 0.0f;
+    // The 3D scene is drawn at this fraction of the drawable's width and height (kept within
+    // MIN_RENDER_SCALE ... 1) and stretched to fill it; the canvas is always drawn at full size.
+    float renderScale = 1.0f;
+    static constexpr float MIN_RENDER_SCALE = 0.25f;
 };
 
 // The passes of a frame, in the order they draw.
-enum class RenderPass : uint8_t { Clear, Opaque, Transparent, Particles, Canvas, COUNT };
+enum class RenderPass : uint8_t { Clear, Opaque, Transparent, Particles, Upscale, Canvas, COUNT };
 const char* RenderPassName(RenderPass pass);
 // What one pass of a frame cost: its time (see Renderer::SetPassTiming), the samples it wrote
 // past the depth test and the fragments it shaded (overdraw included).
@@ -42,7 +46,8 @@ using PassCosts = std::array<PassCost, static_cast<size_t>(RenderPass::COUNT)>;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
-    int culled = 0;  // mesh copies left out: nothing of them could show
+    int culled = 0;                       // mesh copies left out: nothing of them could show
+    int sceneWidth = 0, sceneHeight = 0;  // the pixels the 3D scene was drawn at
     int triangles = 0;
     int particles = 0;
     int uiQuads = 0;

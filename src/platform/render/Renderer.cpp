@@ -5,10 +5,12 @@
 #include "platform/render/internal/MeshPass.h"
 #include "platform/render/internal/ParticlePass.h"
 #include "platform/render/internal/PassTimer.h"
+#include "platform/render/internal/SceneTarget.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dv {
 
@@ -24,6 +26,7 @@ struct Renderer::Impl {
     CanvasPass canvasPass;
     Canvas canvas;
     PassTimer timer;
+    SceneTarget sceneTarget;
 };
 
 const char* RenderPassName(RenderPass pass) {
@@ -32,6 +35,7 @@ const char* RenderPassName(RenderPass pass) {
         case RenderPass::Opaque: return "opaque";
         case RenderPass::Transparent: return "transparent";
         case RenderPass::Particles: return "particles";
+        case RenderPass::Upscale: return "upscale";
         case RenderPass::Canvas: return "canvas";
         case RenderPass::COUNT: break;
     }
@@ -75,9 +79,7 @@ void Renderer::BeginFrame(int width, int height, const CameraView& camera) {
     impl_->inFrame = true;
 }
 
-void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) {
-    impl_->meshes.Submit(id, world, tint);
-}
+void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) { impl_->meshes.Submit(id, world, tint); }
 
 void Renderer::DrawParticles(std::span<const Billboard> particles, ParticleBlend blend) {
     impl_->particles.Submit(particles, blend);
@@ -98,10 +100,25 @@ void Renderer::EndFrame() {
     frame.bendStrength = CurvedWorld::Strength(r.settings.curvature, r.settings.trimming);
     frame.settings = r.settings;
 
+    // The scene's own resolution; below the drawable's it is drawn offscreen and stretched.
+    const float scale = std::isfinite(r.settings.renderScale)
+                            ? std::clamp(r.settings.renderScale, RenderSettings::MIN_RENDER_SCALE, 1.0f)
+                            : 1.0f;
+    int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.width) * scale)));
+    int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(r.height) * scale)));
+    bool scaled = sceneWidth != r.width || sceneHeight != r.height;
+
     r.timer.BeginFrame();
     r.timer.Begin(RenderPass::Clear);
-    glViewport(0, 0, r.width, r.height);
     glDisable(GL_SCISSOR_TEST);
+    if (scaled && !r.sceneTarget.Bind(sceneWidth, sceneHeight)) scaled = false;
+    if (!scaled) {
+        r.sceneTarget.Release();
+        sceneWidth = r.width;
+        sceneHeight = r.height;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, r.width, r.height);
+    }
     glDepthMask(GL_TRUE);
     const Color& c = r.settings.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
@@ -113,9 +130,15 @@ void Renderer::EndFrame() {
     r.meshes.DrawTransparent(frame, r.stats);
     r.timer.Begin(RenderPass::Particles);
     r.particles.Draw(frame, r.stats);
+    if (scaled) {
+        r.timer.Begin(RenderPass::Upscale);
+        r.sceneTarget.ShowOn(r.width, r.height);
+    }
     r.timer.Begin(RenderPass::Canvas);
     r.canvasPass.Draw(r.canvas, frame, r.stats);
     r.timer.End();
+    r.stats.sceneWidth = sceneWidth;
+    r.stats.sceneHeight = sceneHeight;
     r.stats.passes = r.timer.frame();
     r.lastStats = r.stats;
 }

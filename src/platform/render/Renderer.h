@@ -7,7 +7,9 @@
 // Instances of one mesh are drawn with one instanced call, so a few hundred objects built
 // from a few dozen templates cost a few dozen draw calls.
 // Lighting: one directional light and ambient on per-vertex colours, then distance fog;
-// every world-space vertex is bent by CurvedWorld first.
+// every world-space vertex is bent by CurvedWorld first. With Settings().renderScale below 1
+// the 3D scene is drawn at that share of the resolution and stretched to fill the frame
+// before the canvas is drawn on top at full resolution.
 // Needs a current OpenGL 3.3 core context (a Window makes one) on the calling thread.
 //
 //   auto renderer = dv::Renderer::Create(err);

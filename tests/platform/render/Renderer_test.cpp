@@ -167,6 +167,38 @@ TEST_F(RendererTest, LeavesOutCopiesThatCannotShow) {
     EXPECT_EQ(redFog.culled, 2);
 }
 
+TEST_F(RendererTest, RenderScaleDrawsTheSceneSmallerAndTheCanvasAtFullSize) {
+    auto draw = [&](float scale) {
+        gl->BeginFrame({.position = {0, 0, -4}});
+        r().Settings().renderScale = scale;
+        r().DrawMesh(box, At({0, 0, 0}));
+        r().Ui().FillRect({10, 10, 21, 13}, {1, 0, 0, 1});
+        return gl->EndFrame();
+    };
+    const Bitmap full = draw(1.0f);
+    EXPECT_EQ(r().LastFrameStats().sceneWidth, RenderTestContext::WIDTH);
+    const Bitmap half = draw(0.5f);
+    EXPECT_EQ(r().LastFrameStats().sceneWidth, RenderTestContext::WIDTH / 2);
+    EXPECT_EQ(r().LastFrameStats().sceneHeight, RenderTestContext::HEIGHT / 2);
+    ASSERT_EQ(half.width(), RenderTestContext::WIDTH) << "the frame keeps the window's size";
+    // The scene is stretched back into place...
+    const auto isBox = [](Rgba8 p) { return p.g > 0; };
+    const PixelBox a = FindPixels(full, isBox), b = FindPixels(half, isBox);
+    ASSERT_FALSE(a.Empty());
+    EXPECT_NEAR(b.left, a.left, 2);
+    EXPECT_NEAR(b.right, a.right, 2);
+    EXPECT_NEAR(b.top, a.top, 2);
+    EXPECT_NEAR(b.bottom, a.bottom, 2);
+    // ...while the canvas stays pixel-sharp: exactly its rectangle, no blurred edge.
+    const PixelBox red = FindPixels(half, [](Rgba8 p) { return p.r > 0 && p.g == 0; });
+    EXPECT_EQ(red.count, 21 * 13);
+    EXPECT_EQ(red.left, 10);
+    EXPECT_EQ(red.top, 10);
+    // Out-of-range scales are kept within bounds.
+    draw(0.0f);
+    EXPECT_EQ(r().LastFrameStats().sceneWidth, int(RenderTestContext::WIDTH * RenderSettings::MIN_RENDER_SCALE));
+}
+
 TEST_F(RendererTest, RemovedMeshesAreSkippedAndIdsReused) {
     MeshId temporary = r().AddMesh(MeshBuilder::Box({1, 1, 1}));
     r().RemoveMesh(temporary);
