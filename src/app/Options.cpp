@@ -31,8 +31,9 @@ bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-const char* const VALUE_OPTIONS[] = {"--data-dir", "--seconds", "--frames", "--seed", "--screenshot", "--scene"};
-const char* const FLAG_OPTIONS[] = {"--help",       "--headless", "--autoplay", "--no-restart",
+const char* const VALUE_OPTIONS[] = {"--data-dir",   "--seconds", "--frames",      "--seed",
+                                     "--screenshot", "--scene",   "--render-scale"};
+const char* const FLAG_OPTIONS[] = {"--help",       "--headless", "--autoplay", "--no-restart", "--keep-alive",
                                     "--fullscreen", "--fps-log",  "--timings",  "--no-vsync"};
 
 bool TakesValue(const std::string& name) {
@@ -78,6 +79,9 @@ std::string HelpText() {
            "  --timings          print the time from start to the first drawn frame (the first\n"
            "                     scene's) and to the first frame of a run, and the resident memory\n"
            "  --no-vsync         do not wait for the display between frames\n"
+           "  --render-scale S   draw the 3D scene at S times the window's resolution (0.25 ... 1,\n"
+           "                     default 1; the interface stays sharp), or 'auto': lower while it\n"
+           "                     pays, to keep 60 frames a second\n"
            "  --help             show this text\n";
 }
 
@@ -129,6 +133,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.timings = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--render-scale") {
+            const std::string* v = value("a scale from 0.25 to 1, or auto");
+            if (!v) return std::nullopt;
+            if (*v == "auto") {
+                o.renderScale = 0.0f;
+            } else {
+                char* end = nullptr;
+                const double scale = std::strtod(v->c_str(), &end);
+                if (v->empty() || *end != '\0' || !(scale >= 0.25 && scale <= 1.0)) {
+                    error = "--render-scale wants a scale from 0.25 to 1, or auto, not '" + *v + "'";
+                    return std::nullopt;
+                }
+                o.renderScale = static_cast<float>(scale);
+            }
         } else if (a == "--seconds") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;

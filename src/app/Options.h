@@ -25,6 +25,7 @@ struct Options {
     bool fpsLog = false;   // print frame-rate figures at exit
     bool timings = false;  // print start-up timings
     bool vsync = true;
+    float renderScale = 1.0f;  // the 3D scene's share of the window's resolution; 0: automatic
     bool help = false;
 };
 

@@ -223,6 +223,7 @@ int RunScreenshot(const app::Options& o) {
     settings.window.offscreen = true;
     settings.openAudio = false;
     settings.fixedFps = 60;
+    settings.renderScale = o.renderScale;
     auto loop = dv::GameLoop::Create(engine, settings, err);
     if (!loop) {
         dv::Log::Error("no offscreen window: {}", err);
@@ -260,6 +261,7 @@ int RunWindow(const app::Options& o) {
     dv::GameLoopSettings settings;
     settings.window.fullscreen = o.fullscreen;
     settings.window.vsync = o.vsync;
+    settings.renderScale = o.renderScale;
     auto loop = dv::GameLoop::Create(engine, settings, err);
     if (!loop) {
         dv::Log::Error("no window: {}", err);

@@ -94,6 +94,8 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless"}, "--headless needs --autoplay"},
         {{"--keep-alive"}, "--keep-alive needs --autoplay"},
+        {{"--render-scale", "0.1"}, "--render-scale wants"},
+        {{"--render-scale", "fast"}, "--render-scale wants"},
         {{"--scene", "shop"}, "--scene wants run, menu or tutorial, not 'shop'"},
         {{"--headless", "--autoplay", "--screenshot", "x.png"}, "leave out --headless"},
         {{"--seed=4294967296"}, "--seed wants"},
@@ -154,9 +156,9 @@ TEST(AppDataFolder, ASecondCopyOnTheSameFolderSaysSoAndLeaves) {
 TEST(AppOptions, HelpListsEveryOption) {
     const Result r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option :
-         {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot", "--frames", "--fullscreen",
-          "--fps-log", "--timings", "--no-restart", "--keep-alive", "--no-vsync", "--scene", "--help"})
+    for (const char* option : {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot",
+                               "--frames", "--fullscreen", "--fps-log", "--timings", "--no-restart", "--keep-alive",
+                               "--no-vsync", "--scene", "--render-scale", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 

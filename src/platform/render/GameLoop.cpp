@@ -98,6 +98,11 @@ bool GameLoop::RunFrame(double realDeltaTime) {
     if (window_->quitRequested() || engine_->quitRequested()) return false;
     HandleWindowEvents();
     if (window_->quitRequested()) return false;
+    float& scale = renderer_->Settings().renderScale;
+    if (settings_.renderScale != GameLoopSettings::AUTO_RENDER_SCALE)
+        scale = settings_.renderScale;
+    else
+        scale = settings_.fixedFps > 0 ? 1.0f : autoScale_.Update(realDeltaTime);
     engine_->Frame(realDeltaTime);
     window_->SwapBuffers();
     ++framesRun_;

@@ -17,6 +17,7 @@
 //
 // One loop at a time; it must be made on the thread that runs the engine, and ended before it.
 
+#include "platform/render/AutoRenderScale.h"
 #include "platform/render/Bitmap.h"
 #include "platform/render/DeviceFeed.h"
 #include "platform/render/Window.h"
@@ -42,6 +43,11 @@ struct GameLoopSettings {
     // 0: each frame advances by the measured wall-clock time. Above 0: by exactly 1/fixedFps
     // (recordings and tests that must replay).
     int fixedFps = 0;
+    // The resolution the 3D scene is drawn at, as a fraction of the window's (0.25 ... 1; the
+    // interface is always drawn at full size). AUTO_RENDER_SCALE: as high as keeps 60 fps
+    // (AutoRenderScale); with fixedFps set it stays at 1, so pictures replay exactly.
+    float renderScale = 1.0f;
+    static constexpr float AUTO_RENDER_SCALE = 0.0f;
 };
 
 class GameLoop {
@@ -93,6 +99,7 @@ private:
     std::vector<WindowEvent> events_;
     double lastTick_ = -1.0;
     uint64_t framesRun_ = 0;
+    AutoRenderScale autoScale_;
 };
 
 }  // namespace dv

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,32 @@ protected:
 
     std::unique_ptr<GameLoop> loop;
 };
+
+// The automatic render scale follows the frame times the loop is given (here they do not
+// improve, so the step down is tried and undone), except in fixed-step runs, whose pictures
+// must replay exactly.
+TEST_F(GameLoopTest, AutomaticRenderScaleLowersTheSceneOnSlowFramesOnly) {
+    for (int fixedFps : {0, 60}) {
+        loop.reset();
+        std::string err;
+        loop = GameLoop::Create(engine(),
+                                {.window = {.width = 320, .height = 240, .vsync = false},
+                                 .fixedFps = fixedFps,
+                                 .renderScale = GameLoopSettings::AUTO_RENDER_SCALE},
+                                err);
+        ASSERT_TRUE(loop) << err;
+        int narrowest = 320;
+        for (int i = 0; i < 90; ++i) {
+            ASSERT_TRUE(loop->RunFrame(1.0 / 30.0));
+            narrowest = std::min(narrowest, loop->renderer().LastFrameStats().sceneWidth);
+        }
+        if (fixedFps) {
+            EXPECT_EQ(narrowest, 320);
+        } else {
+            EXPECT_LT(narrowest, 320) << "30 fps is under the target of 60: a smaller scene is tried";
+        }
+    }
+}
 
 TEST_F(GameLoopTest, RunsEngineFramesAndShowsTheScene) {
     EXPECT_EQ(GameLoop::current(), loop.get());
