@@ -87,6 +87,17 @@ struct WorldPose {
     Vector3 scale;
 };
 
+// Bullet's pools of contact manifolds and collision algorithms, sized to the game: a run
+// peaks at under a hundred touching pairs, where Bullet's default of 4,096 each holds some
+// 4 MiB from the start. Past a pool's end Bullet allocates from the heap, so a busier scene
+// is slower, never wrong.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 // Pairs Bullet should look at: nothing between two static colliders, nothing inside one
 // body, and between solids only where something dynamic can be pushed.
 struct PairFilter : btOverlapFilterCallback {
@@ -100,7 +111,7 @@ struct PhysicsWorld::Impl {
     using ColliderEntry = detail::ColliderEntry;
     using WorldPose = detail::WorldPose;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{detail::CollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
