@@ -19,9 +19,14 @@
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/SceneDrawer.h"
 #include "platform/render/SceneLighting.h"
+#include "platform/render/Texture.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace dv {
 namespace {
@@ -201,6 +206,50 @@ TEST_F(SceneDrawerTest, ImagesShowTheirAtlasCellSlicedOrFilled) {
     const PixelBox half = FindPixels(Frame(), [](Rgba8 p) { return p.b > 200 || p.r > 200; });
     EXPECT_EQ(half.left, 40);
     EXPECT_NEAR(half.right, 139, 1);
+}
+
+// A picture's transparent margin and a graphic of alpha 0 cannot change a pixel: the quads
+// sent to the GPU leave them out, and the frame is what the whole quad would have drawn.
+TEST_F(SceneDrawerTest, TransparentMarginsAndInvisibleGraphicsAreNotDrawn) {
+    camera->SetEnabled(false);
+    auto picture = std::make_shared<Texture2D>(16, 16);  // transparent but for texels 6 ... 9
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x) picture->SetPixelRgba(x, y, 255, 200, 0, 255);
+    auto* root = GameObject::Create("HUD");
+    root->AddComponent<ui::Canvas>()->referenceResolution = {static_cast<float>(W), static_cast<float>(H)};
+    auto place = [&](const char* name, Vector2 at) {
+        auto* rt = ui::RectTransform::Create(name, root->transform());
+        rt->anchorMin = rt->anchorMax = {0, 1};
+        rt->pivot = {0, 1};
+        rt->anchoredPosition = at;
+        rt->sizeDelta = {160, 160};
+        return rt->gameObject()->AddComponent<ui::Image>();
+    };
+    place("Picture", {20, -20})->sprite = Sprite::Create(picture);
+    place("Hidden", {100, -40})->color = {1, 1, 1, 0};
+    Step(1);
+    const Bitmap trimmed = Frame();
+    const Canvas& ui = gl->renderer->Ui();
+    ASSERT_EQ(ui.QuadCount(), 1u) << "the hidden rectangle is not drawn";
+    const float width = ui.vertices()[1].x - ui.vertices()[0].x;
+    EXPECT_NEAR(width, 160.0f * 6.0f / 16.0f, 0.01f) << "four texels of ink and one of margin each side";
+
+    // The whole quad, drawn straight on the canvas, gives the same picture.
+    Bitmap pixels(16, 16);
+    std::memcpy(pixels.data(), picture->pixels().data(), pixels.byteSize());
+    const auto texture = Texture::FromImage(pixels);
+    gl->renderer->BeginFrame(W, H, {});
+    gl->renderer->Ui().DrawImage({20, 20, 160, 160}, texture.get());
+    gl->renderer->EndFrame();
+    const Bitmap whole = gl->renderer->ReadPixels();
+    int worst = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Rgba8 a = trimmed.Pixel(x, y), b = whole.Pixel(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 2) << "no more than rounding between the two quads";
+    EXPECT_GT(FindPixels(trimmed, [](Rgba8 p) { return p.r > 200 && p.g > 150; }).count, 1000);
 }
 
 TEST_F(SceneDrawerTest, DrawsTheLiveParticlesOfActiveSystems) {

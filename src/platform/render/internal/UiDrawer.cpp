@@ -10,7 +10,9 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace dv {
 
@@ -76,10 +78,57 @@ void UiDrawer::ReleaseGone() {
         else
             ++it;
     }
+    for (auto it = inks_.begin(); it != inks_.end();) {
+        if (!textures_.count(it->first.texture))
+            it = inks_.erase(it);
+        else
+            ++it;
+    }
+}
+
+size_t UiDrawer::InkKeyHash::operator()(const InkKey& k) const {
+    size_t h = std::hash<uint64_t>()(k.texture);
+    for (float f : {k.x, k.y, k.width, k.height}) h = h * 1000003u ^ std::hash<float>()(f);
+    return h;
+}
+
+const UiDrawer::Ink& UiDrawer::InkOf(const Sprite& sprite) {
+    const Texture2D& texture = *sprite.texture();
+    const SpriteRect r = sprite.rect();
+    Ink& ink = inks_[{texture.id(), r.x, r.y, r.width, r.height}];
+    if (ink.revision == texture.revision() && ink.revision != 0) return ink;
+    ink = Ink{};
+    ink.revision = texture.revision();
+    const std::vector<uint8_t>& pixels = texture.pixels();
+    const int tw = texture.width(), th = texture.height();
+    if (r.width <= 0.0f || r.height <= 0.0f || pixels.size() != size_t(tw) * size_t(th) * 4) return ink;
+    const int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+    const int x1 = std::min(tw, int(std::ceil(r.x + r.width))), y1 = std::min(th, int(std::ceil(r.y + r.height)));
+    int left = x1, top = y1, right = x0 - 1, bottom = y0 - 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixels[(size_t(y) * size_t(tw) + size_t(x)) * 4 + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left) {
+        ink.empty = true;
+        return ink;
+    }
+    // A texel of margin: bilinear filtering reaches one texel out from where it samples.
+    auto fraction = [](float edge, float start, float size) { return std::clamp((edge - start) / size, 0.0f, 1.0f); };
+    ink.left = fraction(float(left - 1), r.x, r.width);
+    ink.right = fraction(float(right + 2), r.x, r.width);
+    ink.top = fraction(float(top - 1), r.y, r.height);
+    ink.bottom = fraction(float(bottom + 2), r.y, r.height);
+    return ink;
 }
 
 void UiDrawer::DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawItem& item, const PixelRect& rect) {
     const Color color = image.DrawColor();
+    if (color.a <= 0.0f) return;
     const Sprite* sprite = image.sprite.get();
     const Texture* texture = sprite ? Upload(sprite->texture()) : nullptr;
     if (!texture) {
@@ -106,6 +155,12 @@ void UiDrawer::DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawI
             r = {rect.x + (rect.width - size.x * s) * 0.5f, rect.y + (rect.height - size.y * s) * 0.5f, size.x * s,
                  size.y * s};
         }
+        const Ink& ink = InkOf(*sprite);
+        if (ink.empty) return;
+        r = {r.x + r.width * ink.left, r.y + r.height * ink.top, r.width * (ink.right - ink.left),
+             r.height * (ink.bottom - ink.top)};
+        uv = {uv.x + uv.width * ink.left, uv.y + uv.height * ink.top, uv.width * (ink.right - ink.left),
+              uv.height * (ink.bottom - ink.top)};
         canvas.DrawImage(r, texture, color, uv);
         return;
     }
@@ -140,7 +195,7 @@ void UiDrawer::DrawText(Canvas& canvas, const ui::Text& text, const ui::DrawItem
         auto it = namedFonts_.find(text.font);
         if (it != namedFonts_.end() && it->second) face = it->second;
     }
-    if (!face) return;
+    if (!face || text.DrawColor().a <= 0.0f) return;
     TextStyle style{.font = face,
                     .size = text.fontSize * item.scale.y,
                     .color = text.DrawColor(),

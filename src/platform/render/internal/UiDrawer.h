@@ -19,6 +19,7 @@ namespace dv {
 
 class Font;
 class Texture;
+class Sprite;
 class Texture2D;
 
 namespace ui {
@@ -47,7 +48,22 @@ private:
         std::unique_ptr<Texture> gpu;
         uint64_t revision = 0;
     };
+    // The part of a sprite that holds ink, as fractions of its rectangle (top-down).
+    struct Ink {
+        uint64_t revision = 0;
+        float left = 0.0f, top = 0.0f, right = 1.0f, bottom = 1.0f;
+        bool empty = false;
+    };
+    struct InkKey {
+        uint64_t texture;
+        float x, y, width, height;
+        bool operator==(const InkKey&) const = default;
+    };
+    struct InkKeyHash {
+        size_t operator()(const InkKey& k) const;
+    };
     const Texture* Upload(const std::shared_ptr<Texture2D>& texture);
+    const Ink& InkOf(const Sprite& sprite);
     void DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawItem& item, const PixelRect& rect);
     void DrawText(Canvas& canvas, const ui::Text& text, const ui::DrawItem& item, const PixelRect& rect);
     void ReleaseGone();
@@ -55,6 +71,7 @@ private:
     Font* font_ = nullptr;
     std::map<std::string, Font*, std::less<>> namedFonts_;
     std::unordered_map<uint64_t, CachedTexture> textures_;
+    std::unordered_map<InkKey, Ink, InkKeyHash> inks_;
     SpriteSet pictures_;
     std::vector<const ui::InputField*> caretFields_;  // focused fields whose caret shows now
     FocusRingDrawer focusRing_;
