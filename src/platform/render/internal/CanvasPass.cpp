@@ -12,11 +12,11 @@ CanvasPass::~CanvasPass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
 }
 
 bool CanvasPass::Init(std::string& outError) {
     if (!program_.Build(Shaders::CANVAS_VERTEX, Shaders::CANVAS_FRAGMENT, outError)) return false;
+    if (!plainProgram_.Build(Shaders::CANVAS_VERTEX, Shaders::CANVAS_PLAIN_FRAGMENT, outError)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -34,12 +34,6 @@ bool CanvasPass::Init(std::string& outError) {
                           reinterpret_cast<void*>(offsetof(CanvasVertex, r)));
     glBindVertexArray(0);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     return true;
 }
 
@@ -52,10 +46,14 @@ void CanvasPass::Draw(const Canvas& canvas, const FrameConstants& frame, RenderS
                  canvas.vertices().data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvas.indices().size() * sizeof(uint32_t)),
                  canvas.indices().data(), GL_STREAM_DRAW);
+    const float screen[2] = {static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    plainProgram_.Use();
+    glUniform2fv(plainProgram_.Uniform("uScreenSize"), 1, screen);
     program_.Use();
-    glUniform2f(program_.Uniform("uScreenSize"), static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform2fv(program_.Uniform("uScreenSize"), 1, screen);
     glUniform1i(program_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
+    bool plain = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -73,7 +71,11 @@ void CanvasPass::Draw(const Canvas& canvas, const FrameConstants& frame, RenderS
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : whiteTexture_);
+        if ((batch.texture == 0) != plain) {
+            plain = batch.texture == 0;
+            (plain ? plainProgram_ : program_).Use();
+        }
+        if (!plain) glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(batch.firstIndex) * sizeof(uint32_t)));
         stats.drawCalls += 1;

@@ -1,6 +1,7 @@
 #pragma once
 // CanvasPass: draws a Canvas's quads over the frame, one call per batch, with no depth test
-// and the canvas's clip rectangles as scissor boxes.
+// and the canvas's clip rectangles as scissor boxes. Plain-colour batches use a program that
+// samples no texture (on a software rasteriser a texture fetch is most of a quad's cost).
 
 #include "platform/render/Canvas.h"
 #include "platform/render/internal/FrameConstants.h"
@@ -22,7 +23,8 @@ public:
 
 private:
     GlProgram program_;
-    GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
+    GlProgram plainProgram_;
+    GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };
 
 }  // namespace dv

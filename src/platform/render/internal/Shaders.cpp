@@ -121,6 +121,15 @@ const char* const CANVAS_FRAGMENT =
     "    outColor = texture(uTexture, vUv) * vColor;\n"
     "}\n";
 
+const char* const CANVAS_PLAIN_FRAGMENT =
+    "#version 330 core\n"
+    "in vec2 vUv;\n"
+    "in vec4 vColor;\n"
+    "out vec4 outColor;\n"
+    "void main() {\n"
+    "    outColor = vColor;\n"
+    "}\n";
+
 #undef DV_BEND_GLSL
 #undef DV_FOG_GLSL
 

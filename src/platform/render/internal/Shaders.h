@@ -10,5 +10,6 @@ extern const char* const PARTICLE_VERTEX;
 extern const char* const PARTICLE_FRAGMENT;
 extern const char* const CANVAS_VERTEX;
 extern const char* const CANVAS_FRAGMENT;
+extern const char* const CANVAS_PLAIN_FRAGMENT;
 
 }  // namespace dv::Shaders
