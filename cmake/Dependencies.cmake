@@ -12,6 +12,8 @@ find_package(SDL2_image CONFIG QUIET)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The window asks the X server for the size a window really has.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 if(DRONVIK_BUILD_TESTS OR DRONVIK_BUILD_BENCH)

@@ -311,6 +311,31 @@ TEST(AppWindow, WithNoDisplayItSaysSoAndExits1) {
     EXPECT_EQ(named.exitCode, 0) << named.output;
 }
 
+// Fullscreen on an X server with no window manager: nobody resizes the window, so the game
+// must lay out and draw for the window it has, not for the screen SDL says it fills.
+TEST(AppWindow, FullscreenWithoutAWindowManagerDrawsForTheWindowItHas) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+    dv::test::TempDir dir;
+    int free = 140;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const std::string display = ":" + std::to_string(free);
+    const std::string start = "Xvfb " + display + " -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & echo $!";
+    FILE* p = popen(start.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    long xvfb = 0;
+    ASSERT_EQ(fscanf(p, "%ld", &xvfb), 1);
+    pclose(p);
+    for (int i = 0; i < 100 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free)); ++i)
+        std::system("sleep 0.05");
+    const Result r = RunGame({"--fullscreen", "--scene", "run", "--frames", "20", "--data-dir", dir.path()},
+                             "-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=" + display);
+    std::system(("kill " + std::to_string(xvfb)).c_str());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("game loop: 1280x720 pixels on the x11 video driver"), std::string::npos)
+        << "the window keeps its 1280 x 720 without a window manager:\n"
+        << r.output;
+}
+
 // Where things are in a frame of a played run, from what changes when each is hidden.
 class AppPictureTest : public dv::test::EngineFixture {};
 

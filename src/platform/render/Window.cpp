@@ -2,6 +2,7 @@
 
 #include "platform/render/WindowIcon.h"
 #include "platform/render/internal/DriverLeaks.h"
+#include "platform/render/internal/X11Size.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -129,6 +130,9 @@ struct Window::Impl {
     bool quit = false;
     bool vsync = false;
     bool offscreen = false;
+    // On X11, the size the server gives the window, which SDL's own may not match (a
+    // fullscreen request no window manager carried out); 0 x 0 elsewhere.
+    PixelSize x11Size;
     GLsync lastFrame = nullptr;  // offscreen: the fence of the frame shown last
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
@@ -215,8 +219,15 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     }
     impl->offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
+    window->RefreshSize();
     window->SetVsync(settings.vsync);
     return window;
+}
+
+void Window::RefreshSize() {
+    Impl& w = *impl_;
+    int width = 0, height = 0;
+    w.x11Size = X11WindowSize(w.window, width, height) ? PixelSize{width, height} : PixelSize{};
 }
 
 void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
@@ -236,6 +247,7 @@ void Window::PollEvents(std::vector<WindowEvent>& outEvents) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    RefreshSize();
                     pixels = drawableSize();
                     points = size();
                     sx = points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
@@ -366,6 +378,7 @@ void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); 
 
 void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
 }
 
 bool Window::isFullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -380,15 +393,19 @@ bool Window::vsync() const { return impl_->vsync; }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 void Window::SetSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+    RefreshSize();
 }
 
 PixelSize Window::size() const {
+    if (impl_->x11Size.width > 0) return impl_->x11Size;
     PixelSize s;
     SDL_GetWindowSize(impl_->window, &s.width, &s.height);
     return s;
 }
 
 PixelSize Window::drawableSize() const {
+    // X11 draws at the window's own pixels (no HiDPI scaling there).
+    if (impl_->x11Size.width > 0) return impl_->x11Size;
     PixelSize s;
     SDL_GL_GetDrawableSize(impl_->window, &s.width, &s.height);
     return s;

@@ -66,6 +66,8 @@ public:
     void SetTitle(const std::string& title);
     void SetSize(int width, int height);
 
+    // Both as the window really is: on X11 as the server has it (SDL reports the screen's size
+    // for a fullscreen request that no window manager carried out).
     PixelSize size() const;
     PixelSize drawableSize() const;
     // Drawable pixels per window point (2 on a typical HiDPI screen).
@@ -78,6 +80,7 @@ public:
 private:
     struct Impl;
     explicit Window(std::unique_ptr<Impl> impl);
+    void RefreshSize();
     std::unique_ptr<Impl> impl_;
 };
 
