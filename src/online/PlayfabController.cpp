@@ -12,6 +12,7 @@
 #include "run/GameManager.h"
 
 #include <cmath>
+#include <map>
 
 dv::Ref<PlayfabController> PlayfabController::instance;
 
@@ -98,30 +99,29 @@ void PlayfabController::OnCheckWitchStatToUpdate(const dv::backend::GetPlayerSta
             record = service;
         }
     };
+    // What the service holds of each record; a statistic it lacks (a new account) holds nothing,
+    // which any record of this computer beats.
+    std::map<std::string, int32_t> service = {
+        {STAT_BEST_SCORE, 0}, {STAT_TOTAL_INFECTED, 0}, {STAT_BEST_RUN, 0}, {STAT_BEST_INFECTIOUS, 0}};
     for (const dv::backend::StatisticValue& s : result.Statistics) {
-        const bool known = s.StatisticName == STAT_BEST_SCORE || s.StatisticName == STAT_TOTAL_INFECTED ||
-                           s.StatisticName == STAT_BEST_RUN || s.StatisticName == STAT_BEST_INFECTIOUS;
-        if (!known) continue;
+        auto it = service.find(s.StatisticName);
+        if (it == service.end()) continue;
         if (!Plausible(s.StatisticName, s.Value)) {
             dv::Log::Warning("statistics sync: the service's {} of {} is not a value a run can give; it is left out",
                              s.StatisticName, s.Value);
             continue;
         }
-        if (s.StatisticName == STAT_BEST_SCORE) {
-            takeLarger(bestScore, gm->bestScore, s.Value);
-        } else if (s.StatisticName == STAT_TOTAL_INFECTED) {
-            takeLarger(totalInfectedCollected, gm->totalInfectedCollected, s.Value);
-        } else if (s.StatisticName == STAT_BEST_INFECTIOUS) {
-            takeLarger(bestInfectious, gm->bestInfectedCollected, s.Value);
-        } else {
-            const float service = static_cast<float>(s.Value);
-            if (gm->bestDistanceCovered > service) {
-                bestRun = std::floor(gm->bestDistanceCovered);
-            } else {
-                bestRun = service;
-                gm->bestDistanceCovered = service;
-            }
-        }
+        it->second = s.Value;
+    }
+    takeLarger(bestScore, gm->bestScore, service[STAT_BEST_SCORE]);
+    takeLarger(totalInfectedCollected, gm->totalInfectedCollected, service[STAT_TOTAL_INFECTED]);
+    takeLarger(bestInfectious, gm->bestInfectedCollected, service[STAT_BEST_INFECTIOUS]);
+    const float run = static_cast<float>(service[STAT_BEST_RUN]);
+    if (gm->bestDistanceCovered > run) {
+        bestRun = std::floor(gm->bestDistanceCovered);
+    } else {
+        bestRun = run;
+        gm->bestDistanceCovered = run;
     }
     StartCloudUpdatePlayerStats();
 }

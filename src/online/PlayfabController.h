@@ -12,7 +12,9 @@
 //   if (PlayfabController* pc = PlayfabController::instance) pc->CheckWitchStatToUpdate();
 //
 // A value of the service becomes a record only when it is one a run can reach: a whole number,
-// not negative, within the server's own bounds (others are logged and left out). An upload whose
+// not negative, within the server's own bounds (others are logged and left out). A statistic the
+// service does not have (a new account) counts as nothing stored: this computer's record goes up,
+// never the value of an earlier upload, which may have been another account's. An upload whose
 // function failed inside the service's success reply is an error, never a success.
 
 #include "platform/engine/Component.h"

@@ -80,11 +80,19 @@ TEST_F(StatsSyncTest, TheLargerSideOfEachRecordWins) {
     }
 }
 
-TEST_F(StatsSyncTest, ANewAccountGetsTheCurrentValues) {
+// A new account's reply holds no statistics: this computer's records go up, not the values of
+// an earlier upload (another account's, signed out since).
+TEST_F(StatsSyncTest, ANewAccountGetsThisComputersRecords) {
+    gm->bestScore = 900;
+    gm->bestDistanceCovered = 321.5f;
+    ServiceHas({{"PlayerBestScore", 900}, {"PlayerBestRun", 321}});
+    CheckAndUpload();  // the first account's upload
     gm->bestScore = 300;
+    gm->bestDistanceCovered = 0.0f;
     ServiceHas({});
     const nlohmann::json arg = CheckAndUpload()["FunctionParameter"];
-    EXPECT_EQ(arg["playerBestScore"], 0) << "nothing has set the field in this process";
+    EXPECT_EQ(arg["playerBestScore"], 300);
+    EXPECT_DOUBLE_EQ(arg["playerBestRun"].get<double>(), 0.0);
     EXPECT_EQ(gm->bestScore, 300);
 }
 
@@ -104,13 +112,13 @@ TEST_F(StatsSyncTest, ValuesNoRunCanGiveNeverBecomeRecords) {
     EXPECT_EQ(gm->totalInfectedCollected, 10);
     EXPECT_FLOAT_EQ(gm->bestDistanceCovered, 12.0f);
     EXPECT_EQ(gm->bestInfectedCollected, 1'000'000);
-    EXPECT_EQ(arg["playerBestScore"], 0);
+    EXPECT_EQ(arg["playerBestScore"], 50) << "left out: this computer's record goes up";
 
     // The fetch-only path takes the same care.
     ServiceHas({{"PlayerBestScore", -1}, {"PlayerBestRun", 77}});
     sync->GetStats();
     Step();
-    EXPECT_EQ(sync->bestScore, 0);
+    EXPECT_EQ(sync->bestScore, 50) << "unchanged since the upload";
     EXPECT_FLOAT_EQ(sync->bestRun, 77.0f);
 }
 
