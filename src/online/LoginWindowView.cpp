@@ -266,7 +266,11 @@ void LoginWindowView::OnLoginSuccess(const dv::backend::LoginResult& result) {
     SetActive(RegisterPanel, false);
     SetMessage({});
     loggedIn = true;
-    ShowAccount(SignedInName(result));
+    // A registration answers with the guest account's reply, which knows no e-mail yet.
+    std::string name = SignedInName(result);
+    if (name == "guest" && _AuthService->AuthType() == Authtypes::EmailAndPassword && !_AuthService->Email.empty())
+        name = _AuthService->Email;
+    ShowAccount(name);
 
     if (IsOnGameplay()) {
         dv::Prefs::SetInt(dv::PREF_IN_GAME_LOGIN, 1);
