@@ -4,8 +4,16 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
-void MainPlayerListing::Awake() {
+// The scene's picture, before any download replaces it (a panel may be emptied before it was
+// ever shown).
+void MainPlayerListing::KeepDefaultIcon() {
+    if (defaultKept_) return;
+    defaultKept_ = true;
     if (dv::ui::Image* icon = playerIcon) defaultIcon_ = icon->sprite;
+}
+
+void MainPlayerListing::Awake() {
+    KeepDefaultIcon();
     if (dv::ui::Text* name = playerNameText) name->richText = false;
 }
 
@@ -16,6 +24,7 @@ void MainPlayerListing::CheckMedal() {
 }
 
 void MainPlayerListing::Clear() {
+    KeepDefaultIcon();
     for (const auto& label : {playerRank, playerNameText, playerScoreText})
         if (dv::ui::Text* t = label) t->SetText({});
     if (dv::ui::Image* medal = rankOneImg) medal->gameObject()->SetActive(false);

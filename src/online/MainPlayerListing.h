@@ -26,5 +26,7 @@ public:
     void Awake() override;
 
 private:
+    void KeepDefaultIcon();
     std::shared_ptr<dv::Sprite> defaultIcon_;
+    bool defaultKept_ = false;
 };

@@ -39,6 +39,12 @@ void SetLabel(const dv::Ref<dv::ui::Text>& label, const std::string& text) {
 std::string PlayerOf(const dv::backend::PlayerLeaderboardEntry& entry) {
     return entry.Profile && !entry.Profile->PlayerId.empty() ? entry.Profile->PlayerId : entry.PlayFabId;
 }
+// A player who never set a display name (a guest, an e-mail account) still gets a name.
+std::string NameOf(const dv::backend::PlayerLeaderboardEntry& entry) {
+    if (!entry.DisplayName.empty()) return entry.DisplayName;
+    if (entry.Profile && !entry.Profile->DisplayName.empty()) return entry.Profile->DisplayName;
+    return "Runner " + PlayerOf(entry).substr(0, 4);
+}
 dv::backend::PlayerProfileViewConstraints ProfileFields() {
     dv::backend::PlayerProfileViewConstraints c;
     c.ShowAvatarUrl = true;
@@ -117,7 +123,7 @@ void RankingManager::OnGetLeaderboard(const dv::backend::GetLeaderboardResult& r
         if (!row) continue;
         SetLabel(row->playerRank, fmt::format("#{}", entry.Position + 1));
         if (dv::ui::Text* name = row->playerNameText) name->richText = false;
-        SetLabel(row->playerNameText, entry.DisplayName);
+        SetLabel(row->playerNameText, NameOf(entry));
         SetLabel(row->playerScoreText, fmt::format("{}", entry.StatValue));
         StartCoroutine(SetProfilePicture(entry, row));
         if (auto* button = copy->GetComponent<dv::ui::Button>()) {
