@@ -24,7 +24,7 @@ using dv::ui::TextAlignment;
 namespace {
 
 constexpr Vector2 TOP{0.5f, 1.0f}, BOTTOM{0.5f, 0.0f}, CENTER{0.5f, 0.5f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
-constexpr float ROW_HEIGHT = 76.0f;
+constexpr float ROW_HEIGHT = 68.0f;
 constexpr float BAR_HEIGHT = 76.0f;
 constexpr float PINNED_HEIGHT = 96.0f;
 
@@ -39,23 +39,23 @@ struct RowParts {
     dv::ui::Text* score = nullptr;
 };
 
-RowParts RowContent(dv::Transform* row, float width, float height, float rightReserve) {
+RowParts RowContent(dv::Transform* row, float width, float height) {
     const Icons& icons = Icons::Get();
     RowParts parts;
     const float side = height - 16.0f;
+    const float rankX = 14.0f + side, avatarX = rankX + 130.0f, nameX = avatarX + side + 16.0f;
+    const float scoreWidth = 200.0f;
     parts.medal = Picture(Box("Medal", row, LEFT, {10.0f, 0.0f}, {side, side}, LEFT), icons.medalGold, Palette::WHITE);
     parts.medal->gameObject()->SetActive(false);
-    parts.rank = Label(Box("Rank", row, LEFT, {10.0f + side, 0.0f}, {150.0f, height}, LEFT), "", 38.0f, Palette::GOLD,
+    parts.rank = Label(Box("Rank", row, LEFT, {rankX, 0.0f}, {130.0f, height}, LEFT), "", 36.0f, Palette::GOLD,
                        TextAlignment::MiddleLeft);
-    parts.icon =
-        Picture(Box("Avatar", row, LEFT, {170.0f + side, 0.0f}, {side, side}, LEFT), icons.people, Palette::WHITE);
-    const float nameX = 190.0f + 2.0f * side;
-    parts.name = Label(Box("Name", row, LEFT, {nameX, 0.0f}, {width - nameX - 230.0f - rightReserve, height}, LEFT), "",
-                       38.0f, Palette::WHITE, TextAlignment::MiddleLeft);
+    parts.icon = Picture(Box("Avatar", row, LEFT, {avatarX, 0.0f}, {side, side}, LEFT), icons.people, Palette::WHITE);
+    parts.name = Label(Box("Name", row, LEFT, {nameX, 0.0f}, {width - nameX - scoreWidth - 24.0f, height}, LEFT), "",
+                       36.0f, Palette::WHITE, TextAlignment::MiddleLeft);
     parts.name->richText = false;
     parts.name->wordWrap = false;
-    parts.score = Label(Box("Score", row, RIGHT, {-24.0f - rightReserve, 0.0f}, {220.0f, height}, RIGHT), "", 40.0f,
-                        Palette::GOLD, TextAlignment::MiddleRight);
+    parts.score = Label(Box("Score", row, RIGHT, {-24.0f, 0.0f}, {scoreWidth, height}, RIGHT), "", 38.0f, Palette::GOLD,
+                        TextAlignment::MiddleRight);
     return parts;
 }
 
@@ -69,7 +69,7 @@ dv::Prefab RowTemplate(float width) {
         listing->normalbackground = back;
         listing->mainPlayerBakcground = icons.rowOwn;
         // The width follows the list; the parts hang from its two ends.
-        RowParts parts = RowContent(row->transform(), width, ROW_HEIGHT, 0.0f);
+        RowParts parts = RowContent(row->transform(), width, ROW_HEIGHT);
         listing->rankOneImg = parts.medal;
         listing->playerRank = parts.rank;
         listing->playerIcon = parts.icon;
@@ -120,16 +120,17 @@ InitStats* StatsWindow(dv::Transform* windows) {
     const Icons& icons = Icons::Get();
     auto* root = FillBox("RankStatsWindow", windows);
     Picture(root, nullptr, Palette::BACKDROP, false, true);
-    auto* card = Box("Card", root->transform(), CENTER, {0.0f, 0.0f}, {860.0f, 560.0f});
-    Picture(card, icons.panel, Palette::CARD, true);
+    auto* card = Box("Card", root->transform(), CENTER, {0.0f, 0.0f}, {900.0f, 620.0f});
+    Picture(card, icons.panel, {Palette::CARD.r, Palette::CARD.g, Palette::CARD.b, 1.0f}, true);
     dv::Transform* c = card->transform();
     auto* stats = root->gameObject()->AddComponent<InitStats>();
-    stats->Avatar = Picture(Box("Avatar", c, TOP, {-300.0f, -40.0f}, {120.0f, 120.0f}), icons.people, Palette::WHITE);
+    stats->Avatar = Picture(Box("Avatar", c, TOP, {-340.0f, -40.0f}, {110.0f, 110.0f}), icons.people, Palette::WHITE);
     stats->rankOneImg =
-        Picture(Box("Medal", c, TOP, {300.0f, -40.0f}, {120.0f, 120.0f}), icons.medalGold, Palette::WHITE);
+        Picture(Box("Medal", c, TOP, {340.0f, -40.0f}, {110.0f, 110.0f}), icons.medalGold, Palette::WHITE);
     stats->rankOneImg->gameObject()->SetActive(false);
-    stats->Playername = Label(Box("Name", c, TOP, {0.0f, -60.0f}, {440.0f, 90.0f}), "", 52.0f, Palette::WHITE);
+    stats->Playername = Label(Box("Name", c, TOP, {0.0f, -56.0f}, {540.0f, 90.0f}), "", 48.0f, Palette::WHITE);
     stats->Playername->richText = false;
+    stats->Playername->wordWrap = false;
     stats->goldMedals = Five(icons.medalGold);
     stats->silverMedals = Five(icons.medalSilver);
     stats->bronzeMedals = Five(icons.medalBronze);
@@ -143,9 +144,9 @@ InitStats* StatsWindow(dv::Transform* windows) {
         return Label(Box("Value", row->transform(), RIGHT, {-34.0f, 0.0f}, {300.0f, 80.0f}, RIGHT), "", 52.0f,
                      Palette::WHITE, TextAlignment::MiddleRight);
     };
-    stats->Rank = line("RankRow", "Rank", -190.0f, icons.crown);
-    stats->BestScore = line("ScoreRow", "Best score", -300.0f, icons.trophy);
-    auto close = MakeButton("CloseRankStatsButton", c, BOTTOM, {0.0f, 50.0f}, {360.0f, 110.0f}, Palette::BLUE, "Close",
+    stats->Rank = line("RankRow", "Rank", -186.0f, icons.crown);
+    stats->BestScore = line("ScoreRow", "Best score", -294.0f, icons.trophy);
+    auto close = MakeButton("CloseRankStatsButton", c, BOTTOM, {0.0f, 44.0f}, {360.0f, 110.0f}, Palette::BLUE, "Close",
                             nullptr, 46.0f);
     dv::Ref<GameObject> target = root->gameObject();
     close.button->onClick.AddListener([target] {
@@ -187,18 +188,30 @@ LeaderboardParts BuildLeaderboard(const LeaderboardPlace& where) {
     auto* panel = FillBox("Leaderboard", where.place);
     dv::Transform* p = panel->transform();
     ranking->leaderboardPanel = panel->gameObject();
-    auto previous = MakeButton("PreviousPageButton", p, {0.0f, 1.0f}, {0.0f, 0.0f}, {220.0f, BAR_HEIGHT - 8.0f},
-                               Palette::BLUE, "Back", icons.arrowLeft, 36.0f);
+    // The paging bar's buttons, narrower in a narrow place (the results' card).
+    const float BAR_BUTTON = w < 1000.0f ? 190.0f : 220.0f;
+    const float barFont = w < 1000.0f ? 32.0f : 34.0f;
+    auto previous = MakeButton("PreviousPageButton", p, {0.0f, 1.0f}, {0.0f, 0.0f}, {BAR_BUTTON, BAR_HEIGHT - 8.0f},
+                               Palette::BLUE, "Previous", nullptr, barFont);
     previous.box->pivot = {0.0f, 1.0f};
     previous.button->onClick.AddListener(ranking, &RankingManager::MovePreviousPageOnLeaderboard);
     ranking->previousPageButton = previous.button;
-    auto next = MakeButton("NextPageButton", p, {1.0f, 1.0f}, {0.0f, 0.0f}, {220.0f, BAR_HEIGHT - 8.0f}, Palette::BLUE,
-                           "Next", icons.arrowRight, 36.0f);
+    auto next = MakeButton("NextPageButton", p, {1.0f, 1.0f}, {0.0f, 0.0f}, {BAR_BUTTON, BAR_HEIGHT - 8.0f},
+                           Palette::BLUE, "Next", nullptr, barFont);
     next.box->pivot = {1.0f, 1.0f};
     next.button->onClick.AddListener(ranking, &RankingManager::MoveNextPageOnLeaderboard);
     ranking->nextPageButton = next.button;
+    // "My rank" beside next; the page's span between it and previous.
+    auto mine = MakeButton("MyRankButton", p, {1.0f, 1.0f}, {-BAR_BUTTON - 16.0f, 0.0f},
+                           {BAR_BUTTON, BAR_HEIGHT - 8.0f}, Palette::GREEN, "My rank", nullptr, barFont);
+    mine.box->pivot = {1.0f, 1.0f};
+    mine.button->onClick.AddListener(ranking, &RankingManager::PlayerPageOnLeaderboard);
+    mine.button->interactable = false;
+    ranking->playerRankButton = mine.button;
+    const float spanWidth = w - 3.0f * BAR_BUTTON - 32.0f;
     ranking->pageText =
-        Label(Box("PageText", p, TOP, {0.0f, 0.0f}, {w - 480.0f, BAR_HEIGHT - 8.0f}), "", 40.0f, Palette::MUTED);
+        Label(Box("PageText", p, {0.0f, 1.0f}, {BAR_BUTTON, 0.0f}, {spanWidth, BAR_HEIGHT - 8.0f}, {0.0f, 1.0f}), "",
+              36.0f, Palette::MUTED);
 
     const float listHeight = where.height - BAR_HEIGHT - PINNED_HEIGHT - 16.0f;
     auto* list = Box("List", p, TOP, {0.0f, -BAR_HEIGHT}, {w, listHeight});
@@ -209,7 +222,7 @@ LeaderboardParts BuildLeaderboard(const LeaderboardPlace& where) {
     auto* pinned = Box("PlayerRankWindow", p, BOTTOM, {0.0f, 0.0f}, {w, PINNED_HEIGHT});
     Picture(pinned, icons.rowOwn, Palette::WHITE, true);
     auto* own = pinned->gameObject()->AddComponent<MainPlayerListing>();
-    RowParts parts = RowContent(pinned->transform(), w, PINNED_HEIGHT, 250.0f);
+    RowParts parts = RowContent(pinned->transform(), w, PINNED_HEIGHT);
     own->rankOneImg = parts.medal;
     own->playerRank = parts.rank;
     own->playerIcon = parts.icon;
@@ -218,12 +231,6 @@ LeaderboardParts BuildLeaderboard(const LeaderboardPlace& where) {
     own->goldMedals = Five(icons.medalGold);
     own->silverMedals = Five(icons.medalSilver);
     own->bronzeMedals = Five(icons.medalBronze);
-    auto mine = MakeButton("MyRankButton", pinned->transform(), RIGHT, {-12.0f, 0.0f}, {240.0f, PINNED_HEIGHT - 16.0f},
-                           Palette::GREEN, "My rank", icons.crown, 38.0f);
-    mine.box->pivot = RIGHT;
-    mine.button->onClick.AddListener(ranking, &RankingManager::PlayerPageOnLeaderboard);
-    mine.button->interactable = false;
-    ranking->playerRankButton = mine.button;
     ranking->mainPlayerListing = own;
     pinned->gameObject()->SetActive(false);
     panel->gameObject()->SetActive(false);

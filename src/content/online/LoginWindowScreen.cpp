@@ -27,8 +27,9 @@ namespace {
 
 constexpr Vector2 TOP{0.5f, 1.0f}, CENTER{0.5f, 0.5f}, LEFT{0.0f, 0.5f}, RIGHT{1.0f, 0.5f};
 constexpr Vector2 CARD_SIZE{1040.0f, 880.0f};
-constexpr Vector2 BUTTON{400.0f, 110.0f};
-constexpr float FIELD_WIDTH = 820.0f;
+constexpr Vector2 BUTTON{420.0f, 110.0f};
+constexpr float COLUMN = 220.0f;  // the two button columns' centres, left and right of the middle
+constexpr float FIELD_WIDTH = 860.0f;
 
 // Hides one object while another is shown: the sign-in buttons give way to registration's.
 class HideWhileShown : public dv::Component {
@@ -39,6 +40,19 @@ public:
         GameObject* s = shown;
         GameObject* h = hidden;
         if (s && h && h->activeSelf() == s->activeSelf()) h->SetActive(!s->activeSelf());
+    }
+};
+
+// A button of a pair that moves to the middle of its row while its partner is hidden.
+class CentreWhenAlone : public dv::Component {
+public:
+    dv::Ref<GameObject> partner;
+    float pairedX = 0.0f;
+    void LateUpdate() override {
+        GameObject* p = partner;
+        auto* box = dv::ui::RectTransform::Of(gameObject());
+        const float x = p && p->activeSelf() ? pairedX : 0.0f;
+        if (box->anchoredPosition.x != x) box->anchoredPosition.x = x;
     }
 };
 
@@ -72,7 +86,7 @@ dv::ui::Toggle* RememberSwitch(dv::Transform* parent, float y) {
     follow->toggle = toggle;
     follow->label = state;
     Label(Box("Caption", row->transform(), LEFT, {214.0f, 0.0f}, {FIELD_WIDTH - 214.0f, 80.0f}, LEFT),
-          "Keep me signed in on this computer", 36.0f, Palette::WHITE, TextAlignment::MiddleLeft, false);
+          "Stay signed in on this computer", 36.0f, Palette::WHITE, TextAlignment::MiddleLeft, false);
     return toggle;
 }
 
@@ -92,9 +106,10 @@ LoginWindowView* BuildLoginWindow(dv::Transform* windows, RankingManager& board)
     Picture(root, nullptr, Palette::BACKDROP, false, true);
     view->loginWindow = root->gameObject();
     auto* card = Box("Card", root->transform(), CENTER, {0.0f, 0.0f}, CARD_SIZE);
-    Picture(card, icons.panel, Palette::CARD, true);
+    // Opaque: the screen under the backdrop must not show through the form.
+    Picture(card, icons.panel, {Palette::CARD.r, Palette::CARD.g, Palette::CARD.b, 1.0f}, true);
     dv::Transform* c = card->transform();
-    Label(Box("Title", c, TOP, {0.0f, -34.0f}, {700.0f, 90.0f}), "Online account", 60.0f, Palette::WHITE);
+    Label(Box("Title", c, TOP, {0.0f, -34.0f}, {640.0f, 90.0f}), "Online account", 60.0f, Palette::WHITE);
     auto close = MakeButton("CloseLoginButton", c, {1.0f, 1.0f}, {-30.0f, -30.0f}, {190.0f, 80.0f}, Palette::CARD_LIGHT,
                             "Close", nullptr, 36.0f);
     close.box->pivot = {1.0f, 1.0f};
@@ -117,19 +132,23 @@ LoginWindowView* BuildLoginWindow(dv::Transform* windows, RankingManager& board)
     auto* actions = FillBox("SignInActions", p);
     dv::Transform* a = actions->transform();
     auto signIn =
-        MakeButton("SignInButton", a, TOP, {-210.0f, -500.0f}, BUTTON, Palette::GREEN, "Sign in", icons.check, 46.0f);
+        MakeButton("SignInButton", a, TOP, {-COLUMN, -500.0f}, BUTTON, Palette::GREEN, "Sign in", icons.check, 46.0f);
     view->LoginButton = signIn.button;
-    auto create = MakeButton("NewAccountButton", a, TOP, {210.0f, -500.0f}, BUTTON, Palette::BLUE, "New account",
-                             icons.star, 42.0f);
+    auto create = MakeButton("NewAccountButton", a, TOP, {COLUMN, -500.0f}, BUTTON, Palette::BLUE, "New account",
+                             icons.star, 38.0f);
     create.button->onClick.AddListener(view, &LoginWindowView::OpenRegisterPanel);
-    auto guest = MakeButton("GuestButton", a, TOP, {-210.0f, -630.0f}, BUTTON, Palette::ORANGE, "Play as guest",
-                            icons.people, 40.0f);
+    auto guest = MakeButton("GuestButton", a, TOP, {-COLUMN, -630.0f}, BUTTON, Palette::ORANGE, "Play as guest",
+                            icons.people, 38.0f);
     view->PlayAsGuestButton = guest.button;
-    auto social = MakeButton("SocialButton", a, TOP, {210.0f, -630.0f}, BUTTON, Palette::BLUE, "Social account",
-                             icons.people, 40.0f);
+    auto social = MakeButton("SocialButton", a, TOP, {COLUMN, -630.0f}, BUTTON, Palette::BLUE, "Social account",
+                             icons.people, 38.0f);
     social.button->onClick.AddListener(view, &LoginWindowView::AskSocialNetworkSignIn);
     view->LoginWithFacebook = social.button;
     social.box->gameObject()->SetActive(false);
+    // Alone (no social network), the guest button takes the middle of its row.
+    auto* centre = guest.box->gameObject()->AddComponent<CentreWhenAlone>();
+    centre->partner = social.box->gameObject();
+    centre->pairedX = -COLUMN;
 
     // Registration: the password again, in place of the sign-in buttons.
     auto* reg = FillBox("RegisterPanel", p);
@@ -137,10 +156,10 @@ LoginWindowView* BuildLoginWindow(dv::Transform* windows, RankingManager& board)
     view->RegisterPanel = reg->gameObject();
     view->ConfirmPassword = MakeInputField("ConfirmPasswordField", r, TOP, {0.0f, -490.0f}, {FIELD_WIDTH, 100.0f},
                                            "Repeat the password", dv::ui::ContentType::Password);
-    auto doRegister = MakeButton("RegisterButton", r, TOP, {-210.0f, -630.0f}, BUTTON, Palette::GREEN, "Create account",
+    auto doRegister = MakeButton("RegisterButton", r, TOP, {-COLUMN, -630.0f}, BUTTON, Palette::GREEN, "Create account",
                                  icons.check, 40.0f);
     view->RegisterButton = doRegister.button;
-    auto cancel = MakeButton("CancelRegisterButton", r, TOP, {210.0f, -630.0f}, BUTTON, Palette::CARD_LIGHT, "Back",
+    auto cancel = MakeButton("CancelRegisterButton", r, TOP, {COLUMN, -630.0f}, BUTTON, Palette::CARD_LIGHT, "Back",
                              icons.arrowLeft, 44.0f);
     view->CancelRegisterButton = cancel.button;
     reg->gameObject()->SetActive(false);
@@ -148,8 +167,8 @@ LoginWindowView* BuildLoginWindow(dv::Transform* windows, RankingManager& board)
     swap->shown = reg->gameObject();
     swap->hidden = actions->gameObject();
 
-    dv::ui::Text* message = Label(Box("Message", p, TOP, {0.0f, -752.0f}, {960.0f, 96.0f}), "", 36.0f, Palette::GOLD,
-                                  TextAlignment::MiddleCenter, false);
+    dv::ui::Text* message = Label(Box("LoginMessage", p, TOP, {0.0f, -752.0f}, {960.0f, 96.0f}), "", 36.0f,
+                                  Palette::GOLD, TextAlignment::MiddleCenter, false);
     message->richText = false;
     view->messageText = message;
 
@@ -164,10 +183,10 @@ LoginWindowView* BuildLoginWindow(dv::Transform* windows, RankingManager& board)
           "Your best score counts on the online leaderboard, and your records are kept with your account.", 36.0f,
           Palette::MUTED, TextAlignment::UpperCenter, false);
     auto done =
-        MakeButton("ContinueButton", n, TOP, {-210.0f, -640.0f}, BUTTON, Palette::GREEN, "Continue", icons.play, 46.0f);
+        MakeButton("ContinueButton", n, TOP, {-COLUMN, -640.0f}, BUTTON, Palette::GREEN, "Continue", icons.play, 46.0f);
     done.button->onClick.AddListener(view, &LoginWindowView::CloseLoginWindow);
     auto signOut =
-        MakeButton("SignOutButton", n, TOP, {210.0f, -640.0f}, BUTTON, Palette::RED, "Sign out", nullptr, 46.0f);
+        MakeButton("SignOutButton", n, TOP, {COLUMN, -640.0f}, BUTTON, Palette::RED, "Sign out", nullptr, 46.0f);
     signOut.button->onClick.AddListener(view, &LoginWindowView::OnClickLogout);
     next->gameObject()->SetActive(false);
 
@@ -189,7 +208,9 @@ void BuildAccountRow(dv::Transform* parent, Vector2 at, float width) {
     auto* row = Box("AccountRow", parent, TOP, at, {width, 110.0f});
     Picture(row, icons.pill, {0.05f, 0.07f, 0.18f, 0.45f}, true);
     Picture(Box("Icon", row->transform(), LEFT, {24.0f, 0.0f}, {76.0f, 76.0f}, LEFT), icons.people, Palette::WHITE);
-    auto* holder = row->gameObject()->AddComponent<ItemForLoginHolder>();
+    // The holder stays active: the login window takes the button from it when its scene starts,
+    // while the options are still closed.
+    auto* holder = GameObject::Create("ItemForLoginHolder")->AddComponent<ItemForLoginHolder>();
     dv::ui::Text* caption = Label(Box("Caption", row->transform(), LEFT, {126.0f, 0.0f}, {width - 400.0f, 90.0f}, LEFT),
                                   "Not signed in", 36.0f, Palette::WHITE, TextAlignment::MiddleLeft, false);
     caption->richText = false;

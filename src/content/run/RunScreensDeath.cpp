@@ -13,6 +13,8 @@
 #include "content/ui/ScreenMotion.h"
 #include "content/ui/UiKit.h"
 #include "frontend/UI.h"
+#include "online/LoginWindowView.h"
+#include "online/RankingManager.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/ui/Ui.h"
@@ -222,16 +224,31 @@ void BuildResults(RunSceneBuild& b, dv::Transform* screen, StatePanels& panels, 
     // The ranking: the leaderboard, or its sign-in prompt while the player is signed out.
     auto* friends = FillBox("FriendsTab", card->transform());
     if (b.windows) {
-        const float inset = 24.0f;
-        b.ranking = BuildLeaderboard({.place = FillBox("Place", friends->transform(), inset)->transform(),
+        // Under the tab row that hangs over the card's top edge.
+        const float inset = 24.0f, belowTabs = 24.0f;
+        auto* place = FillBox("Place", friends->transform(), inset);
+        place->anchoredPosition.y = -belowTabs / 2.0f;
+        place->sizeDelta.y -= belowTabs;
+        b.ranking = BuildLeaderboard({.place = place->transform(),
                                       .windows = b.windows,
                                       .width = CARD_SIZE.x - 2.0f * inset,
-                                      .height = CARD_SIZE.y - 2.0f * inset})
+                                      .height = CARD_SIZE.y - 2.0f * inset - belowTabs})
                         .ranking;
     }
     // The card's header is its tab row; a shared picture shows the game's logo there instead.
     auto* header = Box("ResultsTitle", card->transform(), TOP, {0.0f, 52.0f}, {580.0f, 92.0f});
     BuildTabs(header->transform(), ui, page->gameObject(), friends->gameObject());
+    if (RankingManager* ranking = b.ranking; ranking && ui && ui->TabsFriends.size() == 2) {
+        // The board was asked for when the run began; opening the tab asks again, so the score
+        // the run just uploaded is on it.
+        dv::Ref<RankingManager> board = ranking;
+        ui->TabsFriends[1]->GetComponent<dv::ui::Button>()->onClick.AddListener([board] {
+            RankingManager* r = board;
+            if (!r || !LoginWindowView::loggedIn) return;
+            r->CloseRankingPanel();
+            r->GetLeaderboarder();
+        });
+    }
     GameObject* logo = MakeGameLogo("GameLogo", card->transform(), TOP, {0.0f, 52.0f}, {520.0f, 92.0f});
     auto share = MakeButton("ShareResultsButton", page->transform(), TOP_RIGHT, {-22.0f, -22.0f}, {104.0f, 104.0f},
                             Palette::ORANGE, "", icons.share);

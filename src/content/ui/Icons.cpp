@@ -113,6 +113,8 @@ std::shared_ptr<dv::Sprite> Sliced(const Painter& p, int size, float border) {
     return dv::Sprite::Create(tex, {0, 0, float(size), float(size)}, {0.5f, 0.5f}, {border, border, border, border});
 }
 
+constexpr Rgba Shade(Rgba c) { return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a}; }
+
 const Rgba GOLD = C(255, 206, 48), GOLD_DARK = C(214, 140, 20), WHITE = C(255, 255, 255), DARK = C(40, 40, 52);
 
 std::shared_ptr<dv::Sprite> CoinIcon(Rgba face, Rgba edge, bool gem) {
@@ -393,12 +395,22 @@ Icons::Icons() {
     }
     auto medal = [](Rgba face, Rgba edge, Rgba ribbon) {
         Painter p(ICON);
-        p.Fill(Polygon({{0.22f, 0.98f}, {0.42f, 0.98f}, {0.6f, 0.5f}, {0.44f, 0.44f}}), ribbon);
-        p.Fill(Polygon({{0.58f, 0.98f}, {0.78f, 0.98f}, {0.56f, 0.44f}, {0.4f, 0.5f}}), ribbon);
-        p.Fill(Circle(0.5f, 0.36f, 0.32f), edge);
-        p.Fill(Circle(0.5f, 0.37f, 0.25f), face);
-        p.Fill(Ring(0.5f, 0.37f, 0.18f, 0.03f), C(255, 255, 255, 0.45f));
-        p.Fill(Circle(0.42f, 0.46f, 0.06f), C(255, 255, 255, 0.55f));
+        // Two ribbon bands down to the disc, then the disc with its rim and a star.
+        p.Fill(Polygon({{0.42f, 0.46f}, {0.6f, 0.52f}, {0.4f, 0.98f}, {0.14f, 0.98f}}), ribbon);
+        p.Fill(Polygon({{0.4f, 0.52f}, {0.58f, 0.46f}, {0.86f, 0.98f}, {0.6f, 0.98f}}), Shade(ribbon));
+        p.Fill(Circle(0.5f, 0.34f, 0.31f), edge);
+        p.Fill(Circle(0.5f, 0.34f, 0.25f), face);
+        const float cx = 0.5f, cy = 0.33f, outer = 0.17f, inner = 0.07f;
+        std::vector<dv::Vector2> centre;
+        for (int k = 0; k < 5; ++k) {
+            const float a = 1.5708f + k * 1.25664f;  // the points, from the top, anticlockwise
+            const dv::Vector2 tip{cx + outer * std::cos(a), cy + outer * std::sin(a)};
+            const dv::Vector2 left{cx + inner * std::cos(a - 0.62832f), cy + inner * std::sin(a - 0.62832f)};
+            const dv::Vector2 right{cx + inner * std::cos(a + 0.62832f), cy + inner * std::sin(a + 0.62832f)};
+            p.Fill(Polygon({left, tip, right}), edge);
+            centre.push_back(left);
+        }
+        p.Fill(Polygon(centre), edge);
         return Whole(p);
     };
     medalGold = medal(GOLD, GOLD_DARK, C(220, 60, 70));
