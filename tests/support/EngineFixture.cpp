@@ -19,9 +19,11 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void EngineFixture::StartEngine() {
+void EngineFixture::StartEngine() { StartEngineIn(dataDir_.path()); }
+
+void EngineFixture::StartEngineIn(const std::string& dataDir) {
     StopEngine();
-    engine_ = std::make_unique<Engine>(EngineConfig{.dataDir = dataDir_.path(), .seed = seed});
+    engine_ = std::make_unique<Engine>(EngineConfig{.dataDir = dataDir, .seed = seed});
 }
 
 void EngineFixture::StopEngine() { engine_.reset(); }

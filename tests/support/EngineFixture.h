@@ -42,6 +42,9 @@ protected:
 
     // (Re)starts the engine on the same data folder, as a restart of the game would.
     void StartEngine();
+    // Starts it on another folder instead (the game on a second computer); StartEngine goes
+    // back to the fixture's own.
+    void StartEngineIn(const std::string& dataDir);
     void StopEngine();
 
     Engine& engine() { return *engine_; }
