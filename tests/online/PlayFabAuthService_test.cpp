@@ -265,6 +265,9 @@ TEST_F(AuthServiceTest, AProfileAnswerWithoutAUsableAddressOrNameChangesNothing)
         {"an error", {.Error = "rate limited"}},
         {"cancelled", {.Cancelled = true}},
     };
+    backend->QueueResult("LoginWithAndroidDeviceID", Login("P1"));  // a session: the update would go
+    auth().Authenticate(Authtypes::Silent);
+    Step();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auth().ProfilePhotoCallback(c.picture);
