@@ -1,16 +1,20 @@
 // Analytics: every game event goes out with its exact name and ordered parameters, through
 // the recording double and as JSON lines in the data folder.
 
+#include "platform/services/analytics/AnalyticsLibrary.h"
 #include "platform/services/analytics/JsonLinesAnalytics.h"
 #include "platform/services/analytics/RecordingAnalytics.h"
 #include "social/AnalyticsEvents.h"
+#include "social/FirebaseInit.h"
 #include "social/LevelLoggingBehaviour.h"
 #include "support/EngineFixture.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -136,6 +140,27 @@ TEST_F(AnalyticsTest, ASceneChangeEndsTheOldLevelAndStartsTheNew) {
     EXPECT_EQ(rec->calls()[0].parameters, (Params{P("level", 1), P("level_name", "Menu")}));
     EXPECT_EQ(rec->calls()[1].parameters, (Params{P("level", 1), P("level_name", "Menu")}));
     EXPECT_EQ(rec->calls()[2].parameters, (Params{P("level", 2), P("level_name", "Run")}));
+}
+
+// The library comes up on its own, a few frames after its scene starts; nothing waits for it
+// and events logged before are in the file all the same.
+TEST_F(AnalyticsTest, TheLibraryComesUpAfterTheSceneStartsWithoutAnyoneWaiting) {
+    auto library = dv::AnalyticsLibrary::Instance();
+    EXPECT_FALSE(library->isUp());
+    dv::GameObject::Create("Analytics")->AddComponent<FirebaseInit>();
+    AnalyticsEvents::TutorialBegin();
+    Step();
+    EXPECT_FALSE(library->isUp()) << "the check's answer comes in a later frame";
+    for (int i = 0; i < 200 && !library->isUp(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Step();
+    }
+    EXPECT_TRUE(library->isUp());
+    ASSERT_EQ(ReadLines(dataDir() + "/analytics.jsonl").size(), 1u);
+    // A new engine on another data folder brings it up again for that folder.
+    StopEngine();
+    StartEngine();
+    EXPECT_FALSE(library->isUp());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/services/analytics/AnalyticsService.h"
 
-#include "platform/services/analytics/JsonLinesAnalytics.h"
+#include "platform/services/analytics/AnalyticsLibrary.h"
 
 namespace dv {
 
@@ -13,7 +13,7 @@ std::shared_ptr<AnalyticsService>& Slot() {
 
 AnalyticsService& AnalyticsService::Current() {
     auto& slot = Slot();
-    if (!slot) slot = std::make_shared<JsonLinesAnalytics>();
+    if (!slot) slot = AnalyticsLibrary::Instance();
     return *slot;
 }
 

@@ -8,8 +8,8 @@
 //   dv::AnalyticsService::Current().LogEvent("died", {dv::AnalyticsParameter("type", "powerbar_empty")});
 //   dv::AnalyticsService::Current().SetUserProperty("version_handler", "google_play");
 //
-// Implementations: JsonLinesAnalytics (the default: one JSON line per call in
-// "analytics.jsonl" of the data folder) and RecordingAnalytics (tests).
+// Implementations: AnalyticsLibrary (the default: the JSON-lines file of the data folder, and
+// more once brought up), JsonLinesAnalytics (that file alone) and RecordingAnalytics (tests).
 
 #include <cstdint>
 #include <initializer_list>
@@ -61,7 +61,7 @@ public:
     virtual void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) = 0;
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
 
-    // The service the game uses: the JSON-lines log unless the app or a test sets another.
+    // The service the game uses: the AnalyticsLibrary unless the app or a test sets another.
     static AnalyticsService& Current();
     // Null puts the default back.
     static void SetCurrent(std::shared_ptr<AnalyticsService> service);
