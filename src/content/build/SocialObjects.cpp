@@ -4,6 +4,8 @@
 #include "platform/engine/Log.h"
 #include "platform/services/review/ReviewPrompt.h"
 #include "run/GameManager.h"
+#include "social/FirebaseInit.h"
+#include "social/LevelLoggingBehaviour.h"
 #include "social/RateMyAppAdvanced.h"
 #include "social/Sharing.h"
 
@@ -49,6 +51,12 @@ Sharing* AddSharing(const ShareSettings& settings) {
     sharing->m_shareURL = GamePageUrl();
     sharing->m_excludedOptions = settings.excludedOptions;
     return sharing;
+}
+
+void AddAnalyticsObjects() {
+    dv::GameObject* go = dv::GameObject::Create("Analytics");
+    go->AddComponent<FirebaseInit>();
+    go->AddComponent<LevelLoggingBehaviour>();
 }
 
 void AddReviewPrompt() {

@@ -29,6 +29,10 @@ std::string GamePageUrl();
 
 Sharing* AddSharing(const ShareSettings& settings);
 
+// What every scene carries for the analytics library: its start-up and the scene reported as a
+// level (its start, and its end when the scene ends).
+void AddAnalyticsObjects();
+
 // The review prompt's delegate, and the menu's good moments for it: once the menu has settled,
 // the best score is reported, and one above every score reported before is a good moment.
 // Only the menu has them: the prompt never comes during a run.

@@ -1,5 +1,6 @@
 #include "content/loading/LoadingScene.h"
 
+#include "content/build/SocialObjects.h"
 #include "content/loading/LoadingScreen.h"
 #include "content/models/FigureModels.h"
 #include "content/ui/UiKit.h"
@@ -97,6 +98,7 @@ void BuildLoadingScene(const LoadingSceneSettings& settings) {
     gm->isOnGamplay = false;
     gm->defualtChar = stand;
 
+    AddAnalyticsObjects();
     auto* loader = GameObject::Create("LoadScene")->AddComponent<LoadScene>();
     loader->introLoading = settings.introLoading;
     loader->scene = settings.scene;

@@ -32,7 +32,6 @@
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/SceneLighting.h"
 #include "run/GameManager.h"
-#include "social/LevelLoggingBehaviour.h"
 
 namespace content {
 
@@ -154,7 +153,7 @@ void BuildMenuController(MenuSceneBuild& b) {
     b.gm->adsCoinAddition = s.adsCoinAddition;
 
     GameObject::Create("App")->AddComponent<App_Initialize>();
-    GameObject::Create("LevelLogging")->AddComponent<LevelLoggingBehaviour>();
+    AddAnalyticsObjects();
     GameObject::Create("VersionHandler")->AddComponent<VersionHandler>()->version = VersionHandler::VersionType::normal;
     GameObject::Create("Achievements")->AddComponent<AchievementManager>();
 

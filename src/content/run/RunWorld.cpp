@@ -103,6 +103,7 @@ void BuildRunController(RunSceneBuild& b) {
     b.settings.run.gameManager.ApplyTo(*b.gm);
 
     GameObject::Create("App")->AddComponent<App_Initialize>();
+    AddAnalyticsObjects();
     GameObject::Create("LevelManager")->AddComponent<LevelManager>();
     GameObject* version = GameObject::Create("VersionHandler");
     version->AddComponent<VersionHandler>()->version = VersionHandler::VersionType::normal;
