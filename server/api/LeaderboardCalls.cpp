@@ -116,8 +116,8 @@ CallResult GetLeaderboardAroundPlayer(CallContext& c) {
     const size_t size = c.service.boards.Size(r.statistic);
     size_t start = position > (count - 1) / 2 ? position - (count - 1) / 2 : 0;
     // Near the end of the board the page keeps its length and the player moves down in it.
-    if (start + count > size) start = size > count ? std::max(size - count, size_t{0}) : 0;
-    if (start > position) start = position;
+    if (start + count > size) start = size > count ? size - count : 0;
+    start = std::min(start, position);
     return BuildPage(c, r, start);
 }
 
