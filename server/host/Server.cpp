@@ -7,8 +7,12 @@ namespace dv::server {
 Server::Server(ServerSettings settings) : settings_(std::move(settings)) {
     clock_ = settings_.clock ? settings_.clock : std::make_shared<SystemClock>();
     settings_.store.titleId = settings_.service.titleId;
-    if (settings_.store.connections < settings_.http.threads + 1)
-        settings_.store.connections = settings_.http.threads + 1;
+    // PostgreSQL answers over a socket, so every request thread may wait on a connection of its
+    // own. SQLite reads run on this process's CPUs and each connection keeps a page cache of its
+    // own (16 MB): eight are plenty, and a read waits briefly for one.
+    const bool postgres = settings_.database.starts_with("postgres");
+    const int wanted = postgres ? settings_.http.threads + 1 : 8;
+    if (settings_.store.connections < wanted) settings_.store.connections = wanted;
     store_ = OpenStore(settings_.database, settings_.store);
     std::unique_ptr<SocialVerifier> verifier;
     if (settings_.social) verifier = MakeGraphTokenVerifier(*settings_.social);
