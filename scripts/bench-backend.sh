@@ -87,10 +87,12 @@ for store in $STORES; do
   measure "$store: mix $MIX, $PLAYERS players, $CONNECTIONS connections" "$PLAYERS" "$MIX" "$CONNECTIONS"
   measure "$store: e-mail sign-ins only, 2000 accounts, 8 connections" 2000 email=1 8
   measure "$store: leaderboard pages and pages around the player, $PLAYERS players" "$PLAYERS" page=3,around=1 "$CONNECTIONS"
+  measure "$store: the same at 4 connections (latency with the CPUs not saturated)" "$PLAYERS" page=3,around=1 4
   stop_server
   "$load" seed --db "$db_big" --players "$BIG_PLAYERS" --email-players 0
   start_server "$db_big"
   measure "$store: leaderboard pages and pages around the player, $BIG_PLAYERS players" "$BIG_PLAYERS" page=3,around=1 "$CONNECTIONS"
+  measure "$store: the same at 4 connections (latency with the CPUs not saturated)" "$BIG_PLAYERS" page=3,around=1 4
   stop_server
   if [ -n "$pg_dir" ]; then
     bash scripts/pg-cluster.sh stop "$pg_dir"
