@@ -713,7 +713,13 @@ void PostgresStore::SetChangeListener(std::function<void(const StoreChange&)> li
     }
     if (!listener_) return;
     stopListening_ = false;
+    listening_ = false;
     listenThread_ = std::thread([this] { Listen(); });
+    // A board loaded before the channel listens could miss a change made meanwhile: wait for it
+    // (a database that does not answer at all is reported by the listener and retried there).
+    std::unique_lock lock(listenerMutex_);
+    if (!listeningChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return listening_; }))
+        log::Warning("leaderboard changes of other servers: not listening yet; going on");
 }
 
 void PostgresStore::Listen() {
@@ -733,11 +739,13 @@ void PostgresStore::Listen() {
             for (int i = 0; i < 20 && !stopListening_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        if (!first) {
-            // Changes may have been missed while the channel was down: the boards load again.
+        {
             std::lock_guard lock(listenerMutex_);
-            if (listener_) listener_({StoreChange::Kind::Resync, 0, {}, {}});
+            // Changes may have been missed while the channel was down: the boards load again.
+            if (!first && listener_) listener_({StoreChange::Kind::Resync, 0, {}, {}});
+            listening_ = true;
         }
+        listeningChanged_.notify_all();
         first = false;
         while (!stopListening_ && PQstatus(conn) == CONNECTION_OK) {
             pollfd p{PQsocket(conn), POLLIN, 0};

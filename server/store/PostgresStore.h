@@ -78,6 +78,8 @@ private:
     int open_ = 0;
 
     std::mutex listenerMutex_;
+    std::condition_variable listeningChanged_;
+    bool listening_ = false;  // the channel listens (guarded by listenerMutex_)
     std::function<void(const StoreChange&)> listener_;
     std::atomic<bool> stopListening_{false};
     std::thread listenThread_;
