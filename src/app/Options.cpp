@@ -31,8 +31,8 @@ bool ParseUnsigned(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-const char* const VALUE_OPTIONS[] = {"--data-dir",   "--seconds", "--frames",      "--seed",
-                                     "--screenshot", "--scene",   "--render-scale"};
+const char* const VALUE_OPTIONS[] = {"--data-dir",   "--seconds", "--frames",       "--seed",
+                                     "--screenshot", "--scene",   "--render-scale", "--window-size"};
 const char* const FLAG_OPTIONS[] = {"--help",       "--headless", "--autoplay", "--no-restart", "--keep-alive",
                                     "--fullscreen", "--fps-log",  "--timings",  "--no-vsync"};
 
@@ -60,6 +60,7 @@ std::string HelpText() {
            "  --data-dir DIR     folder for saves, settings and the log\n"
            "                     (default: $DRONVIK_DATA_DIR, else $XDG_DATA_HOME/dronvik)\n"
            "  --fullscreen       start in fullscreen\n"
+           "  --window-size WxH  the window's size at start (default 1280x720; 64 ... 16384 each)\n"
            "  --autoplay         a bot plays (in the window too); it restarts after each death\n"
            "  --no-restart       the bot leaves the results on screen after a death\n"
            "  --keep-alive       the bot's runner never dies (no hazard hurts him, the fear bar\n"
@@ -133,6 +134,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.timings = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--window-size") {
+            const std::string* v = value("a size such as 1920x1080");
+            if (!v) return std::nullopt;
+            const size_t x = v->find('x');
+            uint64_t width = 0, height = 0;
+            if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), 16384, width) ||
+                !ParseUnsigned(v->substr(x + 1), 16384, height) || width < 64 || height < 64) {
+                error = "--window-size wants a size such as 1920x1080 (64 to 16384 each), not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = static_cast<int>(width);
+            o.windowHeight = static_cast<int>(height);
         } else if (a == "--render-scale") {
             const std::string* v = value("a scale from 0.25 to 1, or auto");
             if (!v) return std::nullopt;

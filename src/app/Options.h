@@ -22,8 +22,9 @@ struct Options {
     std::string screenshot;  // offscreen run that ends by writing this PNG
     std::string scene;       // "run", "menu" or "tutorial"; empty: the loading screen
     bool fullscreen = false;
-    bool fpsLog = false;   // print frame-rate figures at exit
-    bool timings = false;  // print start-up timings
+    int windowWidth = 1280, windowHeight = 720;  // the window's size at start, in points
+    bool fpsLog = false;                         // print frame-rate figures at exit
+    bool timings = false;                        // print start-up timings
     bool vsync = true;
     float renderScale = 1.0f;  // the 3D scene's share of the window's resolution; 0: automatic
     bool help = false;

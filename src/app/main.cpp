@@ -221,6 +221,8 @@ int RunScreenshot(const app::Options& o) {
     std::string err;
     dv::GameLoopSettings settings;
     settings.window.offscreen = true;
+    settings.window.width = o.windowWidth;
+    settings.window.height = o.windowHeight;
     settings.openAudio = false;
     settings.fixedFps = 60;
     settings.renderScale = o.renderScale;
@@ -261,6 +263,8 @@ int RunWindow(const app::Options& o) {
     dv::GameLoopSettings settings;
     settings.window.fullscreen = o.fullscreen;
     settings.window.vsync = o.vsync;
+    settings.window.width = o.windowWidth;
+    settings.window.height = o.windowHeight;
     settings.renderScale = o.renderScale;
     auto loop = dv::GameLoop::Create(engine, settings, err);
     if (!loop) {

@@ -96,6 +96,8 @@ TEST(AppOptions, MistakesEndWithAMessageAndExitCode2) {
         {{"--keep-alive"}, "--keep-alive needs --autoplay"},
         {{"--render-scale", "0.1"}, "--render-scale wants"},
         {{"--render-scale", "fast"}, "--render-scale wants"},
+        {{"--window-size", "1920"}, "--window-size wants"},
+        {{"--window-size", "10x10"}, "--window-size wants"},
         {{"--scene", "shop"}, "--scene wants run, menu or tutorial, not 'shop'"},
         {{"--headless", "--autoplay", "--screenshot", "x.png"}, "leave out --headless"},
         {{"--seed=4294967296"}, "--seed wants"},
@@ -158,7 +160,7 @@ TEST(AppOptions, HelpListsEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--data-dir", "--headless", "--autoplay", "--seconds", "--seed", "--screenshot",
                                "--frames", "--fullscreen", "--fps-log", "--timings", "--no-restart", "--keep-alive",
-                               "--no-vsync", "--scene", "--render-scale", "--help"})
+                               "--no-vsync", "--scene", "--render-scale", "--window-size", "--help"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << " missing from:\n" << r.output;
 }
 
@@ -280,6 +282,20 @@ TEST(AppScreenshot, WritesAPictureOfTheWindowSize) {
     const Result unwritable =
         RunGame({"--screenshot", dir.path() + "/no/such/folder/shot.png", "--frames", "2", "--data-dir", dir.path()});
     EXPECT_EQ(unwritable.exitCode, 1) << unwritable.output;
+}
+
+TEST(AppScreenshot, TheWindowSizeOptionSizesThePicture) {
+    dv::test::TempDir dir;
+    const std::string file = dir.path() + "/small.png";
+    const Result r = RunGame(
+        {"--screenshot", file, "--window-size", "640x360", "--frames", "10", "--seed", "3", "--data-dir", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const dv::DecodedImage png = dv::ImageCodec::DecodePng(bytes);
+    ASSERT_TRUE(png.ok()) << png.error;
+    EXPECT_EQ(png.image.width(), 640);
+    EXPECT_EQ(png.image.height(), 360);
 }
 
 // A window asked for with no display to show it: a clear message and exit 1, not a game running
