@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -52,11 +53,13 @@ public:
     std::shared_ptr<dv::Texture2D> ToTexture() const {
         auto tex = std::make_shared<dv::Texture2D>(size_, size_);
         std::vector<uint8_t> rgba(px_.size() * 4);
+        // Rounded half away from zero, as std::lround does: the sum is exact in double.
+        auto byte = [](float c) { return uint8_t(double(std::clamp(c, 0.0f, 1.0f) * 255) + 0.5); };
         for (size_t i = 0; i < px_.size(); ++i) {
-            rgba[i * 4 + 0] = uint8_t(std::lround(std::clamp(px_[i].r, 0.0f, 1.0f) * 255));
-            rgba[i * 4 + 1] = uint8_t(std::lround(std::clamp(px_[i].g, 0.0f, 1.0f) * 255));
-            rgba[i * 4 + 2] = uint8_t(std::lround(std::clamp(px_[i].b, 0.0f, 1.0f) * 255));
-            rgba[i * 4 + 3] = uint8_t(std::lround(std::clamp(px_[i].a, 0.0f, 1.0f) * 255));
+            rgba[i * 4 + 0] = byte(px_[i].r);
+            rgba[i * 4 + 1] = byte(px_[i].g);
+            rgba[i * 4 + 2] = byte(px_[i].b);
+            rgba[i * 4 + 3] = byte(px_[i].a);
         }
         tex->SetPixels(std::move(rgba));
         return tex;
@@ -67,31 +70,37 @@ private:
     std::vector<Rgba> px_;
 };
 
+// The length of (x, y) as the C library's hypotf works it out (in double, then rounded),
+// without the call.
+float Hypot(float x, float y) { return float(std::sqrt(double(x) * x + double(y) * y)); }
+
 // Distance functions in picture units (0 ... 1).
 auto Circle(float cx, float cy, float r) {
-    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+    return [=](float x, float y) { return Hypot(x - cx, y - cy) - r; };
 }
 auto Ring(float cx, float cy, float r, float width) {
-    return [=](float x, float y) { return std::abs(std::hypot(x - cx, y - cy) - r) - width / 2; };
+    return [=](float x, float y) { return std::abs(Hypot(x - cx, y - cy) - r) - width / 2; };
 }
 auto RoundRect(float x0, float y0, float x1, float y1, float radius) {
     return [=](float x, float y) {
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
         const float hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
         const float qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
     };
 }
 // A convex polygon, points counter-clockwise.
 auto Polygon(std::vector<dv::Vector2> pts) {
-    return [pts = std::move(pts)](float x, float y) {
+    // The edges' outward normals, worked out once rather than at every pixel.
+    std::vector<std::pair<dv::Vector2, dv::Vector2>> edges;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const dv::Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        const dv::Vector2 e = b - a;
+        edges.push_back({a, glm::normalize(dv::Vector2(e.y, -e.x))});
+    }
+    return [edges = std::move(edges)](float x, float y) {
         float d = -1e9f;
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const dv::Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
-            const dv::Vector2 e = b - a;
-            const dv::Vector2 n = glm::normalize(dv::Vector2(e.y, -e.x));
-            d = std::max(d, glm::dot(dv::Vector2(x, y) - a, n));
-        }
+        for (const auto& [a, n] : edges) d = std::max(d, glm::dot(dv::Vector2(x, y) - a, n));
         return d;
     };
 }
