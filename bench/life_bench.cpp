@@ -7,10 +7,19 @@
 //                     the GPU time of each pass and the CPU time of submitting the frame.
 //
 // Each reports the medians of its first ten seconds, its second minute and its last minute,
-// and second-minute / first-ten-seconds ratios (the goal: within 1.1). DRONVIK_LIFE_SECONDS
+// and second-minute / first-ten-seconds ratios (the goal: within 1.1). Beside wall time, CPU
+// time (the thread's headless, the whole process's offscreen, rasteriser threads included),
+// which other jobs on a shared machine move much less. DRONVIK_LIFE_SECONDS
 // shortens or lengthens the life; DRONVIK_LIFE_TRACE=1 prints a line every ten seconds.
 //
 //   bench_life [--benchmark_filter=Headless]
+//
+// Instruction counts, which a busy machine does not move: under callgrind with
+// DRONVIK_LIFE_CALLGRIND set, only frames 1 ... 11 s and 110 ... 120 s of the life are counted,
+// each window dumped on its own ("first10s", "minute2"):
+//
+//   DRONVIK_LIFE_SECONDS=130 DRONVIK_LIFE_CALLGRIND=1 valgrind --tool=callgrind
+//       --instr-atstart=no --separate-threads=yes bench_life --benchmark_filter=Offscreen
 #include "autoplay/AutoplayBot.h"
 #include "content/Scenes.h"
 #include "content/ui/ScreenFonts.h"
@@ -23,12 +32,17 @@
 #include "support/EngineFixture.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define DV_CALLGRIND 1
+#endif
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,6 +65,30 @@ int LifeFrames() {
 }
 
 bool Trace() { return std::getenv("DRONVIK_LIFE_TRACE") != nullptr; }
+
+// Called before each frame: counts (under callgrind) the two windows of the life it compares.
+void CountWindows(int frame) {
+#ifdef DV_CALLGRIND
+    static const bool on = std::getenv("DRONVIK_LIFE_CALLGRIND") != nullptr;
+    if (!on) return;
+    if (frame == 1 * FPS || frame == 110 * FPS) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_START_INSTRUMENTATION;
+    } else if (frame == 11 * FPS || frame == 120 * FPS) {
+        CALLGRIND_DUMP_STATS_AT(frame == 11 * FPS ? "first10s" : "minute2");
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+#else
+    (void)frame;
+#endif
+}
+
+// CPU seconds of the calling thread or of the whole process.
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -100,17 +138,22 @@ void BM_HeadlessLife(benchmark::State& state) {
         Engine engine({.dataDir = dir.path(), .seed = 1, .logToFile = false});
         autoplay::AutoplayBot* bot = StartLife(engine);
         const int frames = LifeFrames();
-        Series step;
+        Series step, stepCpu;
         step.values.reserve(size_t(frames));
         for (int i = 0; i < frames; ++i) {
+            CountWindows(i);
             const auto t0 = Clock::now();
+            const double c0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             engine.Frame(1.0 / FPS);
             step.values.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            stepCpu.values.push_back((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0) * 1e6);
             if (Trace() && i % (10 * FPS) == 10 * FPS - 1)
-                std::fprintf(stderr, "headless t=%4ds step %.1f us, %zu objects\n", (i + 1) / FPS,
-                             Median({step.values.end() - 10 * FPS, step.values.end()}), engine.objects().size());
+                std::fprintf(stderr, "headless t=%4ds step %.1f us (cpu %.1f), %zu objects\n", (i + 1) / FPS,
+                             Median({step.values.end() - 10 * FPS, step.values.end()}),
+                             Median({stepCpu.values.end() - 10 * FPS, stepCpu.values.end()}), engine.objects().size());
         }
         step.Report(state, "step_us");
+        stepCpu.Report(state, "step_cpu_us");
         state.counters["deaths"] = bot->Totals().deaths;
         state.counters["distance_m"] = bot->Totals().distance;
         engine.Quit();
@@ -147,14 +190,17 @@ void BM_OffscreenLife(benchmark::State& state) {
         constexpr size_t PASSES = size_t(RenderPass::COUNT);
         // Per pass: milliseconds and thousands of fragments shaded; then the frame's totals.
         std::vector<Series> passMs(PASSES), passShaded(PASSES);
-        Series frame, passesMs, shaded, triangles;
+        Series frame, frameCpu, passesMs, shaded, triangles;
         auto recent = [](const Series& s) { return Median({s.values.end() - 10 * FPS, s.values.end()}); };
         for (int i = 0; i < frames; ++i) {
+            CountWindows(i);
             const auto t0 = Clock::now();
+            const double c0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             if (!loop->RunFrame()) break;
             // Each frame is finished before the next starts, so its wall time is its own.
             glFinish();
             frame.values.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            frameCpu.values.push_back((CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1e3);
             const RenderStats& stats = loop->renderer().LastFrameStats();
             double ms = 0, k = 0;
             for (size_t p = 0; p < PASSES; ++p) {
@@ -167,8 +213,8 @@ void BM_OffscreenLife(benchmark::State& state) {
             shaded.values.push_back(k);
             triangles.values.push_back(stats.triangles);
             if (Trace() && i % (10 * FPS) == 10 * FPS - 1) {
-                std::fprintf(stderr, "offscreen t=%4ds frame %.2f ms, passes %.2f ms, %.0f k shaded (", (i + 1) / FPS,
-                             recent(frame), recent(passesMs), recent(shaded));
+                std::fprintf(stderr, "offscreen t=%4ds frame %.2f ms (cpu %.2f), passes %.2f ms, %.0f k shaded (",
+                             (i + 1) / FPS, recent(frame), recent(frameCpu), recent(passesMs), recent(shaded));
                 for (size_t p = 0; p < PASSES; ++p)
                     std::fprintf(stderr, "%s %.2f ms %.0f k%s", RenderPassName(RenderPass(p)), recent(passMs[p]),
                                  recent(passShaded[p]), p + 1 < PASSES ? ", " : "), ");
@@ -178,6 +224,7 @@ void BM_OffscreenLife(benchmark::State& state) {
             }
         }
         frame.Report(state, "frame_ms");
+        frameCpu.Report(state, "frame_cpu_ms");
         passesMs.Report(state, "passes_ms");
         shaded.Report(state, "kshaded");
         for (size_t p = 0; p < PASSES; ++p) {
