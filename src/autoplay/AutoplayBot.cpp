@@ -8,6 +8,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/services/ads/LocalAdPlayer.h"
+#include "platform/services/ads/LocalAdService.h"
 #include "run/FearSystem.h"
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
@@ -118,7 +119,10 @@ void AutoplayBot::KeepAlive(PlayerController& runner) {
 }
 
 bool AutoplayBot::CloseAd() {
-    const dv::LocalAdPlayer* ad = dv::FindObjectOfType<dv::LocalAdPlayer>();
+    // The service knows its ad on screen; looking through every component each frame would
+    // cost the bot more as a long life fills the scene's pools.
+    const auto* local = dynamic_cast<const dv::LocalAdService*>(&dv::AdService::Current());
+    const dv::LocalAdPlayer* ad = local ? local->player() : nullptr;
     if (!ad || !ad->isActiveAndEnabled()) {
         adTapAt_ = -1.0f;
         return false;
