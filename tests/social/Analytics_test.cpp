@@ -164,3 +164,31 @@ TEST_F(AnalyticsTest, TheLibraryComesUpAfterTheSceneStartsWithoutAnyoneWaiting) 
 }
 
 }  // namespace
+
+// The backend takes events only with the player's consent, which is kept in the data folder:
+// not asked, nothing goes; granted, events queue; declined, what waited goes too.
+TEST_F(AnalyticsTest, TheBackendTakesEventsOnlyWithConsent) {
+    auto library = dv::AnalyticsLibrary::Instance();
+    const auto queued = [&] { return library->backend() ? library->backend()->queued() : 0u; };
+    dv::AnalyticsLibrary::DefaultInstance();
+    EXPECT_EQ(library->consent(), dv::AnalyticsConsent::Choice::NotAsked);
+    AnalyticsEvents::TutorialBegin();
+    EXPECT_EQ(queued(), 0u);
+
+    library->SetConsent(true);
+    AnalyticsEvents::TutorialBegin();
+    AnalyticsEvents::Died(AnalyticsEvents::DIED_POWERBAR_EMPTY);
+    EXPECT_EQ(queued(), 2u);
+
+    library->SetConsent(false);
+    EXPECT_EQ(queued(), 0u);
+    AnalyticsEvents::TutorialComplete();
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_EQ(ReadLines(dataDir() + "/analytics.jsonl").size(), 4u) << "the local file takes every event";
+
+    // The next launch remembers the answer.
+    const std::string folder = dataDir();
+    StopEngine();
+    StartEngineIn(folder);
+    EXPECT_EQ(library->consent(), dv::AnalyticsConsent::Choice::Denied);
+}
