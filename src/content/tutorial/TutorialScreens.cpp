@@ -175,11 +175,13 @@ TutorialManager* BuildTutorialScreens() {
     tutorial->fearBarAnimPart2 = low.anim;
 
     // Skip: bottom right, clear of the HUD along the top; Tab or the gamepad's Back too.
-    auto skip = MakeButton("SkipTutorialButton", root, {1.0f, 0.0f}, {-36.0f, 40.0f}, {380.0f, 104.0f}, Palette::BLUE,
+    // Wide enough for its label on one line beside the arrow.
+    constexpr Vector2 SKIP_SIZE{440.0f, 104.0f};
+    auto skip = MakeButton("SkipTutorialButton", root, {1.0f, 0.0f}, {-36.0f, 40.0f}, SKIP_SIZE, Palette::BLUE,
                            "Skip tutorial", Icons::Get().arrowRight, 44.0f);
     skip.box->pivot = {1.0f, 0.0f};
     skip.button->onClick.AddListener(tutorial, &TutorialManager::SkipTutorial);
-    Label(Box("Keys", skip.box->transform(), {0.5f, 1.0f}, {0.0f, 8.0f}, {380.0f, 44.0f}, {0.5f, 0.0f}),
+    Label(Box("Keys", skip.box->transform(), {0.5f, 1.0f}, {0.0f, 8.0f}, {SKIP_SIZE.x, 44.0f}, {0.5f, 0.0f}),
           "Tab \u00b7 gamepad Back", 28.0f, Palette::WHITE, TextAlignment::MiddleCenter, false);
     auto* shortcut = skip.box->gameObject()->AddComponent<KeyShortcut>();
     shortcut->button = skip.button;

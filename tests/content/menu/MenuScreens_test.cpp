@@ -24,6 +24,7 @@
 #include "platform/services/ads/ScriptedAdService.h"
 #include "run/GameManager.h"
 #include "support/EngineFixture.h"
+#include "support/LabelFit.h"
 
 #include <cstdlib>
 #include <functional>
@@ -375,6 +376,7 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
             dv::Screen::SetSize(w, h);
             Step();
+            for (const std::string& wrapped : dv::test::WrappedButtonLabels()) ADD_FAILURE() << wrapped;
             const dv::ui::Rect window{0, 0, float(w), float(h)};
             for (size_t i = 0; i < screen.names.size(); ++i) {
                 SCOPED_TRACE(screen.names[i]);

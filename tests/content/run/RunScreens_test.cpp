@@ -29,6 +29,7 @@
 #include "run/MeterNotifictionController.h"
 #include "run/PlayerController.h"
 #include "support/EngineFixture.h"
+#include "support/LabelFit.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,7 @@ protected:
             for (const std::string& name : mustShow)
                 EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Element& e) { return e.name == name; }))
                     << name << " is not on screen";
+            for (const std::string& wrapped : dv::test::WrappedButtonLabels()) ADD_FAILURE() << wrapped;
             const dv::ui::Rect window{0, 0, float(w), float(h)};
             for (size_t i = 0; i < shown.size(); ++i) {
                 const dv::ui::Rect& a = shown[i].rect;

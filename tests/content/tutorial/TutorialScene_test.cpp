@@ -13,6 +13,7 @@
 #include "run/GameManager.h"
 #include "run/PlayerController.h"
 #include "support/EngineFixture.h"
+#include "support/LabelFit.h"
 #include "tutorial/TutorialManager.h"
 
 #include <gmock/gmock.h>
@@ -94,6 +95,16 @@ protected:
         return n;
     }
 
+    // Every button's label on one line, at window shapes from an upright phone to 21:9.
+    static void ExpectLabelsFit(const std::string& when) {
+        for (auto [w, h] : {std::pair{405, 720}, {1280, 720}, {2560, 1080}}) {
+            dv::Screen::SetSize(w, h);
+            for (const std::string& wrapped : dv::test::WrappedButtonLabels())
+                ADD_FAILURE() << when << " at " << w << "x" << h << ": " << wrapped;
+        }
+        dv::Screen::SetSize(1280, 720);
+    }
+
     bool RunUntilLesson(double seconds = 10.0) {
         for (double t = 0; t < seconds; t += frameTime) {
             if (OpenLesson() >= 0) return true;
@@ -116,6 +127,7 @@ TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
                                                  {SwipeDirection::Down, dv::Key::Down},
                                                  {SwipeDirection::Left, dv::Key::Left},
                                                  {SwipeDirection::Right, dv::Key::Right}};
+    ExpectLabelsFit("before the start");
     StartRun();
     std::vector<int> lessons;
     float lowest = Fear(), afterLowLesson = 0.0f;
@@ -126,6 +138,7 @@ TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
             Simulate(0.6);  // the slow-down has come to a standstill
             EXPECT_EQ(dv::Time::timeScale(), 0.0f) << "lesson " << open;
             ASSERT_TRUE(Named("TutorialWindow" + std::to_string(open))->activeInHierarchy());
+            ExpectLabelsFit("lesson " + std::to_string(open));
             const content::TutorialLessonBox& box = content::TutorialLessonBoxes()[lessons.size() - 1];
             ASSERT_EQ(box.index, open) << "the lessons come in the stretch's order";
             if (box.swipe) {
