@@ -6,6 +6,8 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
+#include <fmt/format.h>
+
 namespace {
 void SetLabel(const dv::Ref<dv::ui::Text>& label, const std::string& text) {
     if (label) label->SetText(text);
@@ -37,7 +39,7 @@ void InitMemberList::Ranking(ListMembers* list, int32_t id, const std::string& l
     Fill(login, std::move(avatar));
     SetLabel(levelLabel, std::to_string(level));
     SetLabel(gainLabel, gain);
-    SetLabel(rankLabel, "#" + std::to_string(rank));
+    SetLabel(rankLabel, fmt::format("#{}", rank));
     if (dv::ui::Button* b = button) {
         dv::Ref<ListMembers> target = list;
         b->onClick.AddListener([target, id] {

@@ -28,6 +28,8 @@
 #include "run/GameManager.h"
 #include "social/Sharing.h"
 
+#include <fmt/format.h>
+
 namespace content {
 
 using namespace content::ui;
@@ -185,7 +187,7 @@ void BuildWindows(MenuSceneBuild& b) {
     const Icons& icons = Icons::Get();
     // Rewarded coins, over whatever screen the ad was watched from.
     MenuWindow received = MakeWindow("ReceivedCoinsWindow", b.windows, "Coins received!",
-                                     "+" + std::to_string(b.settings.adsCoinAddition) + " <sprite=0> for watching.");
+                                     fmt::format("+{} <sprite=0> for watching.", b.settings.adsCoinAddition));
     auto ok = WindowButton(received, "ReceivedCoinsOk", "Great", Palette::GREEN, 0, icons.check);
     dv::Ref<GameObject> receivedRoot = received.root;
     ok.button->onClick.AddListener([receivedRoot] {
