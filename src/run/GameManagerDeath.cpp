@@ -229,6 +229,9 @@ void GameManager::ContinuteGame() {
 
 void GameManager::Restart() {
     dv::Time::SetTimeScale(1.0f);
+    // A life cut short (the tutorial skipped) ends here: its people join the lifetime total,
+    // as they do at a death or a quit. After a death they are counted already.
+    if (isOnGamplay) AddRunInfectedToTotal();
     SaveStats();
     dv::SceneManager::LoadScene(dv::SceneManager::GetActiveScene().name);
 }
@@ -240,6 +243,7 @@ void GameManager::DeathScreenRestart() {
 
 void GameManager::OpenMainMenu() {
     dv::Time::SetTimeScale(1.0f);
+    if (isOnGamplay) AddRunInfectedToTotal();
     SaveStats();
     AnalyticsEvents::DeathscreenMenuButton();
     dv::SceneManager::LoadScene(mainMenuName);
@@ -247,6 +251,8 @@ void GameManager::OpenMainMenu() {
 
 void GameManager::PauseOpenMainMenu() {
     dv::Time::SetTimeScale(1.0f);
+    // The life ends mid-way: its people count, like its coins (already in the balance).
+    if (isOnGamplay) AddRunInfectedToTotal();
     SaveStats();
     AnalyticsEvents::PausescreenMenuButton();
     dv::SceneManager::LoadScene(mainMenuName);

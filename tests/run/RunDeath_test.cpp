@@ -398,33 +398,55 @@ TEST_F(RunDeathTest, DeathScreenButtonsSendTheirEvents) {
               (std::vector<std::string>{"deathscreen_restartbutton", "deathscreen_menubutton"}));
 }
 
-TEST_F(RunDeathTest, CoinsAndPeoplePickedUpAreSavedWhenTheGameQuits) {
-    // Quitting mid-life, mid-life after a revive, and on the death screen (where the death has
-    // already counted the life's people): each person counts once.
+TEST_F(RunDeathTest, CoinsAndPeoplePickedUpAreSavedHoweverTheRunIsLeft) {
+    // Quitting, the pause screen's menu and restart mid-life, mid-life after a revive, and on
+    // the death screen (where the death has already counted the life's people): each person
+    // counts once.
+    struct Way {
+        const char* what;
+        void (*leave)(GameManager*);
+    };
+    const Way ways[] = {
+        {"quit", [](GameManager*) { dv::Application::Quit(); }},
+        {"pause, menu",
+         [](GameManager* gm) {
+             gm->PauseGame();
+             gm->PauseOpenMainMenu();
+         }},
+        {"pause, restart",
+         [](GameManager* gm) {
+             gm->PauseGame();
+             gm->Restart();
+         }},
+        {"results' menu", [](GameManager* gm) { gm->OpenMainMenu(); }},
+    };
     struct Case {
         const char* what;
         bool dieFirst, revive;
         int peopleAfter;
     };
-    for (const Case c : {Case{"mid-life", false, false, 0}, Case{"after a revive", true, true, 4},
-                         Case{"on the death screen", true, false, 0}}) {
-        SCOPED_TRACE(c.what);
-        FreshEngine();
-        BuildRun();
-        StartRun();
-        for (int i = 0; i < 3; ++i) gm->AddCoins();
-        for (int i = 0; i < 5; ++i) gm->AddInfected();
-        if (c.dieFirst) {
-            gm->HitHazard();
-            WaitForSaveMe();
+    for (const Way& way : ways) {
+        for (const Case c : {Case{"mid-life", false, false, 0}, Case{"after a revive", true, true, 4},
+                             Case{"on the death screen", true, false, 0}}) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            FreshEngine();
+            dv::SceneManager::Register("Menu", 1, [] {});
+            BuildRun();
+            StartRun();
+            for (int i = 0; i < 3; ++i) gm->AddCoins();
+            for (int i = 0; i < 5; ++i) gm->AddInfected();
+            if (c.dieFirst) {
+                gm->HitHazard();
+                WaitForSaveMe();
+            }
+            if (c.revive) gm->ContinuteGame();
+            for (int i = 0; i < c.peopleAfter; ++i) gm->AddInfected();
+            way.leave(gm);
+            const std::optional<dv::StatsData> saved = dv::SaveSystem::LoadStats();
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->coinsCollected, 3);
+            EXPECT_EQ(saved->totalInfectedCollected, 5 + c.peopleAfter);
         }
-        if (c.revive) gm->ContinuteGame();
-        for (int i = 0; i < c.peopleAfter; ++i) gm->AddInfected();
-        dv::Application::Quit();
-        const std::optional<dv::StatsData> saved = dv::SaveSystem::LoadStats();
-        ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->coinsCollected, 3);
-        EXPECT_EQ(saved->totalInfectedCollected, 5 + c.peopleAfter);
     }
 }
 
