@@ -77,8 +77,14 @@ void AutoplayBot::Update() {
         laneCooldown_ = actionCooldown_ = 0.0f;
     }
     if (gm && !gm->isOnGamplay) {
-        // The menu: play, as a player would.
-        if (restartAfterDeath && playInMenu && TapWhenShown("PlayButton", menuDelay)) ++menuPlays_;
+        // The menu: the first launch's question about play statistics answered "No thanks" (a
+        // bot's runs tell nothing about players), then play, as a player would.
+        if (!restartAfterDeath || !playInMenu) return;
+        if (dv::GameObject* no = FindNamed("ConsentDecline"); no && no->activeInHierarchy()) {
+            if (TapWhenShown("ConsentDecline", menuDelay)) taps_ = 0;
+            return;
+        }
+        if (TapWhenShown("PlayButton", menuDelay)) ++menuPlays_;
         return;
     }
     if (!gm || !runner) return;

@@ -23,7 +23,19 @@ namespace {
 // A settings store that cannot be kept forgets the tutorial flag with every start, so every
 // start would look like the first launch and bring its tutorial again: on such a store a
 // start without the flag is an ordinary one.
+uint64_t launchOf = 0;  // the engine whose start was looked at
+bool firstLaunch = false;
+
+// Looked at once per start, as its first scene is made, before anything stores the flag.
+void NoteLaunch() {
+    const uint64_t engine = dv::Engine::Current().instanceId();
+    if (launchOf == engine) return;
+    launchOf = engine;
+    firstLaunch = dv::Engine::Current().prefs().durable() && !dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL);
+}
+
 void NoTutorialOnAForgetfulStore() {
+    NoteLaunch();
     if (dv::Engine::Current().prefs().durable() || dv::Prefs::HasKey(dv::PREF_IS_TUTORIAL)) return;
     dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 0);
     // What the run controller would have stored on a first launch.
@@ -67,6 +79,7 @@ void RegisterScenes() {
     dv::SceneManager::Register(
         TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX,
         [] {
+            NoteLaunch();
             RunContentSettings settings;
             settings.tutorialScene = true;
             BuildRunScene(settings);
@@ -83,6 +96,11 @@ void RegisterScenes() {
             BuildMenuScene(MenuContentSettings{});
         },
         MenuLoadSteps());
+}
+
+bool IsFirstLaunch() {
+    NoteLaunch();
+    return firstLaunch;
 }
 
 void PendTutorial() { dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 1); }

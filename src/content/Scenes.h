@@ -28,6 +28,10 @@ inline constexpr int MENU_SCENE_INDEX = 1;
 // Registers every scene of the game. Safe to call more than once.
 void RegisterScenes();
 
+// Whether this start of the game is its first on this computer (nothing was stored yet when
+// its first scene was made).
+bool IsFirstLaunch();
+
 // Stores the tutorial as pending, as the menu's training button does: the next run scene is
 // the tutorial run, whether or not the tutorial has been played.
 void PendTutorial();

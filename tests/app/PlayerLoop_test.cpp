@@ -167,9 +167,10 @@ TEST_F(PlayerLoopTest, FromTheFirstLaunchThroughTheMenuAndBackAgain) {
     PlayTheTutorial();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The ordinary run that follows, to its end.
+    // The ordinary run that follows, to its end; the first menu asks about play statistics.
     DieAndGoToTheMenu();
     ASSERT_FALSE(HasFatalFailure());
+    Tap("ConsentDecline");
     GameManager* gm = GameManager::instance.get();
     const int32_t bestScore = gm->bestScore, bestInfected = gm->bestInfectedCollected;
     const int32_t totalInfected = gm->totalInfectedCollected;
@@ -245,6 +246,7 @@ TEST_F(PlayerLoopTest, FromTheFirstLaunchThroughTheMenuAndBackAgain) {
     LaunchGame();
     ASSERT_TRUE(InScene(content::MENU_SCENE)) << "no tutorial on the second start";
     Simulate(0.5);
+    EXPECT_FALSE(Named("ConsentWindow")->activeInHierarchy()) << "asked once";
     gm = GameManager::instance.get();
     menu = MainMenu::instance.get();
     EXPECT_EQ(gm->coinsCollected, coins);

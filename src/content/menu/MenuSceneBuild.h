@@ -4,14 +4,21 @@
 
 #include "content/menu/MenuContent.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace dv {
 class GameObject;
+class Sprite;
 class Transform;
 namespace ui {
 class Canvas;
+class Image;
+class RectTransform;
 class Selectable;
+class Text;
+class Toggle;
 }  // namespace ui
 }  // namespace dv
 class AdsManager;
@@ -58,5 +65,18 @@ void BuildCharacterScreen(MenuSceneBuild& b, dv::GameObject& panel);
 void BuildRankingPanel(MenuSceneBuild& b, dv::GameObject& panel);
 void BuildStatsPanel(MenuSceneBuild& b, dv::GameObject& panel);
 void BuildOptionsPanel(MenuSceneBuild& b, dv::GameObject& panel);
+
+// A line of the options card with an icon, a caption and an On/Off switch whose colour follows it.
+struct SwitchRow {
+    dv::ui::Toggle* toggle = nullptr;
+    dv::ui::Image* picture = nullptr;
+    dv::ui::Text* state = nullptr;
+};
+SwitchRow MakeSwitchRow(dv::ui::RectTransform& card, const std::string& name, const std::string& caption,
+                        std::shared_ptr<dv::Sprite> icon, float y);
+// The options' switch for the play statistics sent to the game's server, and the question the
+// menu asks once, on the first launch, before the player has answered it.
+void BuildConsentRow(dv::ui::RectTransform& card, float y);
+void BuildConsentWindow(MenuSceneBuild& b);
 
 }  // namespace content

@@ -255,6 +255,7 @@ void BuildMenuScreens(MenuSceneBuild& b) {
     for (int i = 1; i <= UI::OPTIONS_PANEL; ++i) b.panels[static_cast<size_t>(i)]->SetActive(i == UI::HOME_TAB);
 
     BuildWindows(b);
+    BuildConsentWindow(b);
     BuildLoginWindow(b.windows, *b.ranking);
     AddPlayfabController();
 
@@ -274,11 +275,38 @@ void BuildMenuScreens(MenuSceneBuild& b) {
     AddStorageWarning();
 }
 
+SwitchRow MakeSwitchRow(dv::ui::RectTransform& card, const std::string& name, const std::string& caption,
+                        std::shared_ptr<dv::Sprite> icon, float y) {
+    const Icons& icons = Icons::Get();
+    auto* line = Box(name + "Row", card.transform(), TOP, {0.0f, y}, {780.0f, 110.0f});
+    Picture(line, icons.pill, {0.05f, 0.07f, 0.18f, 0.45f}, true);
+    Picture(Box("Icon", line->transform(), LEFT, {24.0f, 0.0f}, {76.0f, 76.0f}, LEFT), std::move(icon), Palette::WHITE);
+    Label(Box("Caption", line->transform(), LEFT, {126.0f, 0.0f}, {400.0f, 90.0f}, LEFT), caption, 46.0f,
+          Palette::WHITE, TextAlignment::MiddleLeft);
+    // The switch: a pill that reads On or Off with a picture for each.
+    auto* sw = Box(name, line->transform(), RIGHT, {-20.0f, 0.0f}, {230.0f, 90.0f}, RIGHT);
+    dv::ui::Image* face = Picture(sw, icons.button, Palette::GREEN, true, true);
+    SwitchRow row;
+    row.toggle = sw->gameObject()->AddComponent<dv::ui::Toggle>();
+    row.toggle->targetGraphic = face;
+    row.toggle->SetIsOnWithoutNotify(true);
+    auto* picture = Box("Picture", sw->transform(), LEFT, {14.0f, 0.0f}, {62.0f, 62.0f}, LEFT);
+    row.picture = Picture(picture, icons.check, Palette::WHITE);
+    auto* text = Box("State", sw->transform(), RIGHT, {-18.0f, 0.0f}, {130.0f, 80.0f}, RIGHT);
+    row.state = Label(text, "On", 44.0f, Palette::WHITE);
+    auto* look = sw->gameObject()->AddComponent<ToggleLook>();
+    look->toggle = row.toggle;
+    look->face = face;
+    look->onColor = Palette::GREEN;
+    look->offColor = Palette::CARD_LIGHT;
+    return row;
+}
+
 void BuildOptionsPanel(MenuSceneBuild& b, GameObject& panel) {
     const Icons& icons = Icons::Get();
     dv::Transform* p = panel.transform();
     Picture(dv::ui::RectTransform::Of(&panel), nullptr, Palette::BACKDROP, false, true);
-    auto* card = Box("OptionsCard", p, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 760.0f});
+    auto* card = Box("OptionsCard", p, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 890.0f});
     Picture(card, icons.panel, Palette::CARD, true);
     Label(Box("Title", card->transform(), TOP, {0.0f, -34.0f}, {800.0f, 100.0f}), "Options", 72.0f, Palette::WHITE);
 
@@ -295,21 +323,10 @@ void BuildOptionsPanel(MenuSceneBuild& b, GameObject& panel) {
     const Row rows[] = {{"MusicToggle", "Music", icons.music, ToggleOptions::MUSIC, -170.0f},
                         {"EffectsToggle", "Sound effects", icons.speaker, ToggleOptions::EFFECTS, -300.0f}};
     for (const Row& r : rows) {
-        auto* line = Box(std::string(r.name) + "Row", card->transform(), TOP, {0.0f, r.y}, {780.0f, 110.0f});
-        Picture(line, icons.pill, {0.05f, 0.07f, 0.18f, 0.45f}, true);
-        Picture(Box("Icon", line->transform(), LEFT, {24.0f, 0.0f}, {76.0f, 76.0f}, LEFT), r.icon, Palette::WHITE);
-        Label(Box("Caption", line->transform(), LEFT, {126.0f, 0.0f}, {380.0f, 90.0f}, LEFT), r.caption, 46.0f,
-              Palette::WHITE, TextAlignment::MiddleLeft);
-        // The switch: a pill that reads On or Off with a picture for each.
-        auto* sw = Box(r.name, line->transform(), RIGHT, {-20.0f, 0.0f}, {230.0f, 90.0f}, RIGHT);
-        dv::ui::Image* face = Picture(sw, icons.button, Palette::GREEN, true, true);
-        auto* toggle = sw->gameObject()->AddComponent<dv::ui::Toggle>();
-        toggle->targetGraphic = face;
-        toggle->SetIsOnWithoutNotify(true);
-        auto* picture = Box("Picture", sw->transform(), LEFT, {14.0f, 0.0f}, {62.0f, 62.0f}, LEFT);
-        dv::ui::Image* image = Picture(picture, icons.check, Palette::WHITE);
-        auto* text = Box("State", sw->transform(), RIGHT, {-18.0f, 0.0f}, {130.0f, 80.0f}, RIGHT);
-        dv::ui::Text* state = Label(text, "On", 44.0f, Palette::WHITE);
+        const SwitchRow row = MakeSwitchRow(*card, r.name, r.caption, r.icon, r.y);
+        dv::ui::Toggle* toggle = row.toggle;
+        dv::ui::Image* image = row.picture;
+        dv::ui::Text* state = row.state;
         if (r.id == ToggleOptions::MUSIC) {
             options->music = toggle;
             options->imgToggleMusic = image;
@@ -324,14 +341,11 @@ void BuildOptionsPanel(MenuSceneBuild& b, GameObject& panel) {
         toggle->onValueChanged.AddListener([target, id](bool) {
             if (ToggleOptions* o = target.get()) o->ChangeToggle(id);
         });
-        auto* look = sw->gameObject()->AddComponent<ToggleLook>();
-        look->toggle = toggle;
-        look->face = face;
-        look->onColor = Palette::GREEN;
-        look->offColor = Palette::CARD_LIGHT;
     }
+    // Whether the play statistics go to the game's server.
+    BuildConsentRow(*card, -430.0f);
     // The online account: who is signed in, and the Login / Logout button.
-    BuildAccountRow(card->transform(), {0.0f, -430.0f}, 780.0f);
+    BuildAccountRow(card->transform(), {0.0f, -560.0f}, 780.0f);
 
     auto back = MakeButton("OptionsBackButton", card->transform(), BOTTOM, {0.0f, 70.0f}, {380.0f, 120.0f},
                            Palette::BLUE, "Back", icons.home, 50.0f);

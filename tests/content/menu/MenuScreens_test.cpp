@@ -22,6 +22,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/services/ads/ScriptedAdService.h"
+#include "platform/services/analytics/AnalyticsLibrary.h"
 #include "run/GameManager.h"
 #include "support/EngineFixture.h"
 #include "support/LabelFit.h"
@@ -249,6 +250,44 @@ TEST_F(MenuScreensTest, StatisticsAchievementsAndOptionsThroughTheScreens) {
     Tap("OptionsButton");
     EXPECT_FALSE(ToggleOptions::instance->music->isOn());
     EXPECT_TRUE(ToggleOptions::instance->sound->isOn());
+}
+
+// The play statistics: asked once, on the first launch, in the menu; the options' switch shows
+// and changes the answer; a later launch never asks, answered or not.
+TEST_F(MenuScreensTest, TheStatisticsQuestionComesOnceOnTheFirstLaunch) {
+    auto library = dv::AnalyticsLibrary::Instance();
+    EXPECT_EQ(library->consent(), dv::AnalyticsConsent::Choice::NotAsked);
+    EXPECT_FALSE(Shown("ConsentWindow")) << "not the first launch";
+
+    dv::test::TempDir fresh;
+    StartEngineIn(fresh.path());
+    content::RegisterScenes();
+    dv::SceneManager::LoadScene(content::MENU_SCENE);
+    Step(3);
+    Simulate(0.4);
+    ASSERT_TRUE(Shown("ConsentWindow"));
+    Tap("ConsentAllow");
+    EXPECT_FALSE(Shown("ConsentWindow"));
+    EXPECT_EQ(library->consent(), dv::AnalyticsConsent::Choice::Granted);
+    GameObject* state = nullptr;
+    for (const auto& go : dv::Engine::Current().objects())
+        if (go->name == "State" && go->transform()->parent()->gameObject()->name == "StatisticsToggle")
+            state = go.get();
+    ASSERT_TRUE(state);
+    Tap("OptionsButton");
+    EXPECT_EQ(state->GetComponent<dv::ui::Text>()->text(), "On");
+    Tap("StatisticsToggle");
+    EXPECT_EQ(library->consent(), dv::AnalyticsConsent::Choice::Denied);
+    EXPECT_EQ(state->GetComponent<dv::ui::Text>()->text(), "Off");
+
+    // The same launch's menu again, and the next launch: no question.
+    dv::SceneManager::LoadScene(content::MENU_SCENE);
+    Step(3);
+    Simulate(0.4);
+    EXPECT_FALSE(Shown("ConsentWindow"));
+    StartEngineIn(fresh.path());
+    content::RegisterScenes();
+    EXPECT_FALSE(content::IsFirstLaunch());
 }
 
 TEST_F(MenuScreensTest, TheKeysWorkEveryScreen) {
