@@ -44,30 +44,36 @@ Leaderboards::Board* Leaderboards::Ready(std::string_view statistic) {
     // The first asker loads the board; others wait for it. Changes committed meanwhile queue up
     // in `pending` (the board exists before the load reads the rows, so none is missed).
     std::lock_guard build(board->buildMutex);
-    {
-        std::shared_lock read(board->mutex);
-        if (board->ready) return board;
+    for (;;) {
+        uint64_t generation;
+        {
+            std::shared_lock read(board->mutex);
+            if (board->ready) return board;
+            generation = board->generation;
+        }
+        std::vector<BoardRow> rows = store_.LoadBoard(statistic);
+        std::vector<RankKey> keys;
+        keys.reserve(rows.size());
+        for (const BoardRow& r : rows)
+            keys.push_back(KeyFor(r.seq, r.playerId, Statistic{std::string(statistic), r.value, 0, r.reachedUs}));
+        rows.clear();
+        rows.shrink_to_fit();
+        std::unique_lock write(board->mutex);
+        // A reload asked for while these rows were read: they may predate changes never seen.
+        if (board->generation != generation) continue;
+        board->index.Load(std::move(keys));
+        for (const auto& [upsert, key] : board->pending) {
+            if (upsert)
+                board->index.Upsert(key);
+            else
+                board->index.Remove(key.seq);
+        }
+        board->pending.clear();
+        board->pending.shrink_to_fit();
+        board->ready = true;
+        log::Info("leaderboard {} loaded: {} players", statistic, board->index.Size());
+        return board;
     }
-    std::vector<BoardRow> rows = store_.LoadBoard(statistic);
-    std::vector<RankKey> keys;
-    keys.reserve(rows.size());
-    for (const BoardRow& r : rows)
-        keys.push_back(KeyFor(r.seq, r.playerId, Statistic{std::string(statistic), r.value, 0, r.reachedUs}));
-    rows.clear();
-    rows.shrink_to_fit();
-    std::unique_lock write(board->mutex);
-    board->index.Load(std::move(keys));
-    for (const auto& [upsert, key] : board->pending) {
-        if (upsert)
-            board->index.Upsert(key);
-        else
-            board->index.Remove(key.seq);
-    }
-    board->pending.clear();
-    board->pending.shrink_to_fit();
-    board->ready = true;
-    log::Info("leaderboard {} loaded: {} players", statistic, board->index.Size());
-    return board;
 }
 
 void Leaderboards::Apply(int64_t seq, std::string_view playerId, std::span<const Statistic> stored) {
@@ -111,7 +117,9 @@ void Leaderboards::OnStoreChange(const StoreChange& change) {
         for (Board* board : all) {
             std::unique_lock write(board->mutex);
             board->ready = false;  // the next page loads it again
+            ++board->generation;
             board->index.Load({});
+            board->pending.clear();  // older than what the reload reads
         }
         return;
     }

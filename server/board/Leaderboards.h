@@ -47,6 +47,8 @@ private:
         std::shared_mutex mutex;
         RankIndex index;
         bool ready = false;
+        // Counts the reloads asked for: a load that began before one is thrown away.
+        uint64_t generation = 0;
         // Changes that arrive while the board is being loaded, applied once it is.
         std::vector<std::pair<bool, RankKey>> pending;  // (true: upsert, false: remove by seq)
         std::mutex buildMutex;

@@ -242,6 +242,7 @@ PostgresStore::PostgresStore(std::string url, const StoreOptions& options) : url
     }
     idle_.push_back(std::make_unique<Connection>(url_, Statements()));
     open_ = 1;
+    markerTag_ = NewPlayerId();
 }
 
 PostgresStore::~PostgresStore() {
@@ -718,8 +719,29 @@ void PostgresStore::SetChangeListener(std::function<void(const StoreChange&)> li
     // A board loaded before the channel listens could miss a change made meanwhile: wait for it
     // (a database that does not answer at all is reported by the listener and retried there).
     std::unique_lock lock(listenerMutex_);
-    if (!listeningChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return listening_; }))
+    if (!listeningChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return listening_; })) {
         log::Warning("leaderboard changes of other servers: not listening yet; going on");
+        startedDeaf_ = true;  // the boards reload once the channel listens
+    }
+}
+
+bool PostgresStore::CatchUpWithChanges(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!listenThread_.joinable()) return true;  // nobody follows the changes
+    uint64_t marker;
+    {
+        std::unique_lock lock(listenerMutex_);
+        if (!listeningChanged_.wait_until(lock, deadline, [this] { return listening_; })) return false;
+        marker = ++markersSent_;
+    }
+    {
+        Lease c(*this);
+        pg::SqlFailure f;
+        const std::string payload = nlohmann::json({{"k", "m"}, {"tag", markerTag_}, {"n", marker}}).dump();
+        if (!c->Try("notify", {channel_, payload}, f)) return false;
+    }
+    std::unique_lock lock(listenerMutex_);
+    return listeningChanged_.wait_until(lock, deadline, [&] { return markersSeen_ >= marker; });
 }
 
 void PostgresStore::Listen() {
@@ -741,8 +763,10 @@ void PostgresStore::Listen() {
         }
         {
             std::lock_guard lock(listenerMutex_);
-            // Changes may have been missed while the channel was down: the boards load again.
-            if (!first && listener_) listener_({StoreChange::Kind::Resync, 0, {}, {}});
+            // Changes may have been missed while the channel was down (or before it first
+            // listened, when the store went on without it): the boards load again.
+            if ((!first || startedDeaf_) && listener_) listener_({StoreChange::Kind::Resync, 0, {}, {}});
+            startedDeaf_ = false;
             listening_ = true;
         }
         listeningChanged_.notify_all();
@@ -756,6 +780,12 @@ void PostgresStore::Listen() {
                 PQfreemem(n);
                 if (!j.is_object()) continue;
                 std::lock_guard lock(listenerMutex_);
+                if (j.value("k", "") == "m") {  // a marker: every change before it has been handled
+                    if (j.value("tag", "") == markerTag_)
+                        markersSeen_ = std::max(markersSeen_, j.value("n", uint64_t{0}));
+                    listeningChanged_.notify_all();
+                    continue;
+                }
                 if (!listener_) continue;
                 const int64_t seq = j.value("seq", int64_t{0});
                 const std::string id = j.value("id", std::string());
@@ -772,6 +802,10 @@ void PostgresStore::Listen() {
                     }
                 }
             }
+        }
+        {
+            std::lock_guard lock(listenerMutex_);
+            listening_ = false;
         }
         PQfinish(conn);
     }

@@ -8,7 +8,9 @@
 // its own (named after the schema), and each server listens to it, so the ranking indexes of all
 // servers follow every write. A listener that loses its connection reconnects and has the boards
 // reloaded; a server that dies between a commit and its announcement leaves that change for the
-// others' next load of the board.
+// others' next load of the board. PostgreSQL delivers the notifications in commit order, so a
+// marker this store sends itself arrives after every change committed before it: that is how
+// CatchUpWithChanges knows the listener is up to date.
 
 #include "server/store/Store.h"
 
@@ -60,6 +62,7 @@ public:
     std::optional<PlayerData> ExportPlayer(std::string_view playerId) override;
     void ImportPlayers(std::span<const PlayerData> players) override;
     void SetChangeListener(std::function<void(const StoreChange&)> listener) override;
+    bool CatchUpWithChanges(std::chrono::milliseconds timeout) override;
 
 private:
     class Lease;
@@ -80,6 +83,14 @@ private:
     std::mutex listenerMutex_;
     std::condition_variable listeningChanged_;
     bool listening_ = false;  // the channel listens (guarded by listenerMutex_)
+    // SetChangeListener went on before the channel listened: boards loaded meanwhile may have
+    // missed changes, so they reload once it does (guarded by listenerMutex_).
+    bool startedDeaf_ = false;
+    // The markers of CatchUpWithChanges: this store's own tag in the channel, the last marker
+    // sent and the last one received (guarded by listenerMutex_).
+    std::string markerTag_;
+    uint64_t markersSent_ = 0;
+    uint64_t markersSeen_ = 0;
     std::function<void(const StoreChange&)> listener_;
     std::atomic<bool> stopListening_{false};
     std::thread listenThread_;

@@ -11,6 +11,7 @@
 //   std::unique_ptr<dv::server::Store> store = dv::server::OpenStore("sqlite:/var/lib/dronvik/backend.sqlite",
 //   "DRONVIK"); auto outcome = store->SignInWithIdentity(IdentityKind::CustomId, id, true, grant, now);
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,6 +214,13 @@ public:
     // Changes made by others reach `listener` on a thread of the store's own (PostgreSQL: from
     // its notification channel). SQLite has no such channel: one server owns the file.
     virtual void SetChangeListener(std::function<void(const StoreChange&)> listener) { (void)listener; }
+    // Returns once every change that others committed before the call has reached the listener,
+    // so what follows sees them; false when the channel could not confirm it within `timeout`
+    // (it is down). A store without such a channel has nothing to wait for.
+    virtual bool CatchUpWithChanges(std::chrono::milliseconds timeout) {
+        (void)timeout;
+        return true;
+    }
 };
 
 // "sqlite:PATH" (or a bare path) or "postgresql://..." / "postgres://..." (a libpq URI).

@@ -4,7 +4,7 @@
 #include "server/ServerTestSupport.h"
 #include "server/host/Server.h"
 
-#include <thread>
+#include <chrono>
 
 namespace dv::server {
 namespace {
@@ -33,14 +33,8 @@ json Board(Server& s, const std::string& ticket) {
                 ticket)["data"]["Leaderboard"];
 }
 
-// Waits for the other server's notification to arrive.
-bool Eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000; ++i) {  // up to 10 s: a loaded machine delays the listener
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// b has handled every change committed so far (the store's marker came back through the channel).
+void CaughtUp(Server& s) { ASSERT_TRUE(s.store().CatchUpWithChanges(std::chrono::minutes(2))); }
 
 TEST(SharedBoardsTest, ServersOnOneDatabaseFollowEachOthersWrites) {
     if (!testing::PostgresUrl()) GTEST_SKIP() << "needs the test script's PostgreSQL cluster";
@@ -61,12 +55,14 @@ TEST(SharedBoardsTest, ServersOnOneDatabaseFollowEachOthersWrites) {
             {"playerBestRun", 0},
             {"playerBestInfectious", 0}}}},
          ta);
-    ASSERT_TRUE(Eventually([&] { return Board(b, tb).size() == 1; }));
+    CaughtUp(b);
+    ASSERT_EQ(Board(b, tb).size(), 1u);
     EXPECT_EQ(Board(b, tb)[0]["StatValue"], 70);
 
     const std::string id = Board(b, tb)[0]["PlayFabId"];
     ASSERT_TRUE(a.store().DeletePlayer(id));
-    EXPECT_TRUE(Eventually([&] { return Board(b, tb).empty(); }));
+    CaughtUp(b);
+    EXPECT_TRUE(Board(b, tb).empty());
 }
 
 }  // namespace
