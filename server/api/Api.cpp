@@ -63,7 +63,9 @@ ApiResponse Api::Handle(const ApiRequest& request) {
         return ErrorReply(e);
     }
     const auto started = std::chrono::steady_clock::now();
+    inFlight_.fetch_add(1, std::memory_order_relaxed);
     ApiResponse r = Run(it->second, request);
+    inFlight_.fetch_sub(1, std::memory_order_relaxed);
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
     it->second.metrics->latency.Add(static_cast<uint64_t>(micros));
@@ -123,7 +125,7 @@ nlohmann::json Api::Metrics() const {
                                     {"p99_us", h.Percentile(0.99)},
                                     {"p999_us", h.Percentile(0.999)}};
     }
-    return {{"calls", calls}};
+    return {{"calls", calls}, {"in_flight", inFlight_.load(std::memory_order_relaxed)}};
 }
 
 void Api::ResetMetrics() {

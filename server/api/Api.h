@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ public:
     // The reply for a request turned away before it reached a call (an unknown path, a body too
     // large to read).
     static ApiResponse ErrorReply(const ApiError& error);
-    // Per call: how many, how many failed, and latency percentiles measured in the server.
+    // Per call: how many, how many failed, and latency percentiles measured in the server; and
+    // how many calls are being answered right now.
     nlohmann::json Metrics() const;
     void ResetMetrics();
 
@@ -65,6 +67,7 @@ private:
 
     Service& service_;
     std::unordered_map<std::string_view, Entry> calls_;
+    std::atomic<int64_t> inFlight_{0};
 };
 
 }  // namespace dv::server

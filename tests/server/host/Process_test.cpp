@@ -32,11 +32,17 @@ public:
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
-        for (int i = 0; i < 500 && port_ == 0; ++i) {
+        // A loaded machine can take long to start it: wait for the port until the server exits.
+        while (port_ == 0) {
             std::ifstream in(portFile_);
-            if (!(in >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (in >> port_) break;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                throw std::runtime_error("the server exited before it served");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (port_ == 0) throw std::runtime_error("the server did not start");
     }
     ~Backend() {
         if (pid_ > 0) Signal(SIGKILL);
@@ -162,7 +168,17 @@ TEST(ProcessTest, SigtermFinishesTheRequestsInFlight) {
         answer = Post(s, "AddUsernamePassword",
                       {{"Username", "slowpoke"}, {"Email", "s@example.org"}, {"Password", "patience"}}, ticket);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the hash takes over a second
+    // The signal comes while the hash is being computed (it takes over a second).
+    httplib::Client metrics("127.0.0.1", server.port());
+    for (;;) {
+        const auto r = metrics.Get("/metrics");
+        if (!r) {
+            ADD_FAILURE() << "no metrics";
+            break;
+        }
+        if (json::parse(r->body).value("in_flight", 0) > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(server.Signal(SIGTERM), 0);
     slow.join();
     EXPECT_EQ(answer.value("code", 0), 200) << answer;
