@@ -43,7 +43,7 @@ ApiResponse Success(const nlohmann::json& data) {
 }  // namespace
 
 Api::Api(Service& service) : service_(service) {
-    for (auto group : {SignInCalls(), AccountCalls(), StatisticCalls(), LeaderboardCalls(), EventCalls()})
+    for (auto group : {SignInCalls(), AccountCalls(), StatisticCalls(), LeaderboardCalls(), EventCalls(), MessageCalls()})
         for (const CallSpec& spec : group) calls_.emplace(spec.name, Entry{&spec, std::make_unique<CallMetrics>()});
 }
 

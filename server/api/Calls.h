@@ -42,5 +42,6 @@ std::span<const CallSpec> AccountCalls();
 std::span<const CallSpec> StatisticCalls();
 std::span<const CallSpec> LeaderboardCalls();
 std::span<const CallSpec> EventCalls();
+std::span<const CallSpec> MessageCalls();
 
 }  // namespace dv::server

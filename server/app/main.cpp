@@ -94,6 +94,26 @@ int Admin(Command& command) {
             std::fprintf(stderr, "imported %zu players\n", players.size());
             return 0;
         }
+        case Command::Kind::SendMessage: {
+            std::optional<int64_t> to;
+            if (!command.everyone) {
+                const auto player = store->FindPlayerById(command.playerId);
+                if (!player) {
+                    std::fprintf(stderr, "no player %s\n", command.playerId.c_str());
+                    return 1;
+                }
+                to = player->seq;
+            }
+            PushMessage m;
+            m.sender = command.sender;
+            m.title = command.title;
+            m.body = command.body;
+            m.sentUs = SystemClock().NowMicros();
+            const int64_t id = store->AddPushMessage(to, m);
+            std::fprintf(stderr, "message %lld kept for %s\n", static_cast<long long>(id),
+                         command.everyone ? "everyone" : command.playerId.c_str());
+            return 0;
+        }
         default: return 2;
     }
 }

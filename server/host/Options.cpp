@@ -38,6 +38,8 @@ Admin (the database given with --db; --title-id optional):
   dronvik-backend export-player PLAYER_ID --db URL [--with-password-hash]   one player's data as JSON
   dronvik-backend delete-player PLAYER_ID --db URL                          a player and all their data
   dronvik-backend import-players FILE --db URL                              players exported before (one or a list)
+  dronvik-backend send-message (--to PLAYER_ID | --everyone) --title TEXT --body TEXT [--sender NAME] --db URL
+                                                   a push message to one player or to every player's device
 
   GET /health answers {"status":"ok"} while the database does; GET /metrics (loopback only)
   shows per-call counts and server-side latency percentiles.
@@ -74,6 +76,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, Command& out)
                                                   : Command::Kind::ImportPlayers;
             if (++i >= args.size()) return fmt::format("{} needs an argument", first);
             (out.kind == Command::Kind::ImportPlayers ? out.file : out.playerId) = args[i++];
+        } else if (first == "send-message") {
+            out.kind = Command::Kind::SendMessage;
+            ++i;
         } else if (first == "serve") {
             ++i;
         }
@@ -154,11 +159,24 @@ std::string ParseCommandLine(const std::vector<std::string>& args, Command& out)
             out.quiet = true;
         } else if (a == "--with-password-hash") {
             out.withPasswordHash = true;
+        } else if (out.kind == Command::Kind::SendMessage && a == "--to") {
+            if (!value(out.playerId)) return "--to needs a player id";
+        } else if (out.kind == Command::Kind::SendMessage && a == "--everyone") {
+            out.everyone = true;
+        } else if (out.kind == Command::Kind::SendMessage && (a == "--title" || a == "--body" || a == "--sender")) {
+            std::string& field = a == "--title" ? out.title : a == "--body" ? out.body : out.sender;
+            if (!value(field)) return fmt::format("{} needs a text", a);
         } else {
             return fmt::format("unknown option '{}' (see --help)", a);
         }
     }
     if (s.database.empty()) return "--db is required";
+    if (out.kind == Command::Kind::SendMessage) {
+        if (out.everyone == !out.playerId.empty()) return "send-message takes either --to PLAYER_ID or --everyone";
+        if (out.title.empty() && out.body.empty()) return "send-message needs a --title or a --body";
+        if (out.title.size() > 200 || out.body.size() > 2000 || out.sender.empty() || out.sender.size() > 100)
+            return "send-message: a title of at most 200 bytes, a body of at most 2000, a sender of 1 to 100";
+    }
     if (out.kind == Command::Kind::Serve) {
         const std::string& t = s.service.titleId;
         if (t.empty()) return "--title-id is required";

@@ -62,6 +62,18 @@ CREATE TABLE IF NOT EXISTS events (
   timestamp_us BIGINT NOT NULL, received_us BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_player ON events(player_seq);
 CREATE INDEX IF NOT EXISTS events_by_received ON events(received_us);
+CREATE TABLE IF NOT EXISTS push_tokens (
+  token TEXT PRIMARY KEY,
+  player_seq BIGINT NOT NULL REFERENCES players(seq) ON DELETE CASCADE,
+  registered_us BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS push_tokens_by_player ON push_tokens(player_seq);
+-- A message without a player is everyone's.
+CREATE TABLE IF NOT EXISTS push_messages (
+  id BIGSERIAL PRIMARY KEY,
+  player_seq BIGINT REFERENCES players(seq) ON DELETE CASCADE,
+  sender TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,
+  sent_us BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS push_messages_by_player ON push_messages(player_seq, id);
 )SQL";
 
 #define COLUMNS "seq, id, display_name, avatar_url, username, email, origination, created_us, last_login_us"
@@ -143,6 +155,18 @@ const std::vector<std::pair<std::string, std::string>>& Statements() {
         {"write_event",
          "INSERT INTO events (id, player_seq, name, body, timestamp_us, received_us) VALUES ($1, $2, $3, $4, $5, $6)"},
         {"prune_events", "DELETE FROM events WHERE received_us < $1"},
+        {"register_push_token",
+         "INSERT INTO push_tokens AS t (token, player_seq, registered_us) VALUES ($1, $2, $3) "
+         "ON CONFLICT (token) DO UPDATE SET registered_us = CASE WHEN t.player_seq = EXCLUDED.player_seq "
+         "THEN t.registered_us ELSE EXCLUDED.registered_us END, player_seq = EXCLUDED.player_seq"},
+        {"add_push_message",
+         "INSERT INTO push_messages (player_seq, sender, title, body, sent_us) VALUES ($1::bigint, $2, $3, $4, $5) "
+         "RETURNING id"},
+        {"push_messages_for",
+         "SELECT m.id, m.sender, m.title, m.body, m.sent_us FROM push_messages m "
+         "JOIN push_tokens t ON t.token = $1 AND t.player_seq = $2 "
+         "WHERE m.id > $3 AND (m.player_seq = t.player_seq OR (m.player_seq IS NULL AND m.sent_us >= t.registered_us)) "
+         "ORDER BY m.id LIMIT $4"},
         {"events",
          "SELECT id, name, body, timestamp_us, received_us FROM events WHERE player_seq = $1 ORDER BY received_us, id"},
         {"delete_player", "DELETE FROM players WHERE id = $1 RETURNING seq"},
@@ -589,6 +613,28 @@ void PostgresStore::WriteEvent(int64_t seq, const EventRecord& e, int64_t nowUs)
 int64_t PostgresStore::PruneEvents(int64_t olderThanUs) {
     Lease c(*this);
     return c->Run("prune_events", {olderThanUs}).Affected();
+}
+
+void PostgresStore::RegisterPushToken(int64_t seq, std::string_view token, int64_t nowUs) {
+    Lease c(*this);
+    c->Run("register_push_token", {token, seq, nowUs});
+}
+
+int64_t PostgresStore::AddPushMessage(std::optional<int64_t> seq, const PushMessage& m) {
+    Lease c(*this);
+    Result r = seq ? c->Run("add_push_message", {*seq, m.sender, m.title, m.body, m.sentUs})
+                   : c->Run("add_push_message", {std::nullopt, m.sender, m.title, m.body, m.sentUs});
+    return r.Int(0, 0);
+}
+
+std::vector<PushMessage> PostgresStore::PushMessagesFor(int64_t seq, std::string_view token, int64_t afterId,
+                                                        int limit) {
+    Lease c(*this);
+    Result r = c->Run("push_messages_for", {token, seq, afterId, static_cast<int64_t>(limit)});
+    std::vector<PushMessage> out;
+    for (int i = 0; i < r.Rows(); ++i)
+        out.push_back({r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.Int(i, 4)});
+    return out;
 }
 
 bool PostgresStore::DeletePlayer(std::string_view playerId) {

@@ -59,6 +59,18 @@ CREATE TABLE IF NOT EXISTS events (
   timestamp_us INTEGER NOT NULL, received_us INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS events_by_player ON events(player_seq);
 CREATE INDEX IF NOT EXISTS events_by_received ON events(received_us);
+CREATE TABLE IF NOT EXISTS push_tokens (
+  token TEXT PRIMARY KEY,
+  player_seq INTEGER NOT NULL REFERENCES players(seq) ON DELETE CASCADE,
+  registered_us INTEGER NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS push_tokens_by_player ON push_tokens(player_seq);
+-- A message without a player is everyone's.
+CREATE TABLE IF NOT EXISTS push_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_seq INTEGER REFERENCES players(seq) ON DELETE CASCADE,
+  sender TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,
+  sent_us INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS push_messages_by_player ON push_messages(player_seq, id);
 )SQL";
 
 Player ReadPlayer(const Statement& s, int first = 0) {
@@ -670,6 +682,53 @@ int64_t SqliteStore::PruneEvents(int64_t olderThanUs) {
         const int64_t n = db.Changes();
         return n;
     });
+}
+
+void SqliteStore::RegisterPushToken(int64_t seq, std::string_view token, int64_t nowUs) {
+    (void)Write([&](Connection& db) {
+        db.Prepare(
+              "INSERT INTO push_tokens(token, player_seq, registered_us) VALUES (?, ?, ?) "
+              "ON CONFLICT(token) DO UPDATE SET registered_us = CASE WHEN push_tokens.player_seq = "
+              "excluded.player_seq THEN push_tokens.registered_us ELSE excluded.registered_us END, "
+              "player_seq = excluded.player_seq")
+            .Bind(1, token)
+            .Bind(2, seq)
+            .Bind(3, nowUs)
+            .Run();
+        return 0;
+    });
+}
+
+int64_t SqliteStore::AddPushMessage(std::optional<int64_t> seq, const PushMessage& m) {
+    return Write([&](Connection& db) {
+        auto& s = db.Prepare(seq ? "INSERT INTO push_messages(player_seq, sender, title, body, sent_us) "
+                                   "VALUES (?, ?, ?, ?, ?) RETURNING id"
+                                 : "INSERT INTO push_messages(player_seq, sender, title, body, sent_us) "
+                                   "VALUES (NULL, ?, ?, ?, ?) RETURNING id");
+        int i = 1;
+        if (seq) s.Bind(i++, *seq);
+        s.Bind(i, std::string_view(m.sender));
+        s.Bind(i + 1, std::string_view(m.title));
+        s.Bind(i + 2, std::string_view(m.body));
+        s.Bind(i + 3, m.sentUs);
+        if (!s.Step()) throw StoreError(StoreError::Kind::Other, "the message was not kept");
+        const int64_t id = s.Int(0);
+        s.Reset();
+        return id;
+    });
+}
+
+std::vector<PushMessage> SqliteStore::PushMessagesFor(int64_t seq, std::string_view token, int64_t afterId, int limit) {
+    Lease lease(*this);
+    auto& s = lease.db().Prepare(
+        "SELECT m.id, m.sender, m.title, m.body, m.sent_us FROM push_messages m "
+        "JOIN push_tokens t ON t.token = ? AND t.player_seq = ? "
+        "WHERE m.id > ? AND (m.player_seq = t.player_seq OR (m.player_seq IS NULL AND m.sent_us >= t.registered_us)) "
+        "ORDER BY m.id LIMIT ?");
+    s.Bind(1, token).Bind(2, seq).Bind(3, afterId).Bind(4, static_cast<int64_t>(limit));
+    std::vector<PushMessage> out;
+    while (s.Step()) out.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)});
+    return out;
 }
 
 bool SqliteStore::DeletePlayer(std::string_view playerId) {

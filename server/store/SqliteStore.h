@@ -52,6 +52,9 @@ public:
     std::vector<BoardRow> LoadBoard(std::string_view statisticName) override;
     void WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) override;
     int64_t PruneEvents(int64_t olderThanUs) override;
+    void RegisterPushToken(int64_t seq, std::string_view token, int64_t nowUs) override;
+    int64_t AddPushMessage(std::optional<int64_t> seq, const PushMessage& message) override;
+    std::vector<PushMessage> PushMessagesFor(int64_t seq, std::string_view token, int64_t afterId, int limit) override;
     bool DeletePlayer(std::string_view playerId) override;
     std::optional<PlayerData> ExportPlayer(std::string_view playerId) override;
     void ImportPlayers(std::span<const PlayerData> players) override;

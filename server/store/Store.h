@@ -112,6 +112,15 @@ struct StoredEvent {
     int64_t receivedUs = 0;
 };
 
+// A push message: to one player, or to every player whose device registered for them.
+struct PushMessage {
+    int64_t id = 0;  // given by the store, rising
+    std::string sender;
+    std::string title;
+    std::string body;
+    int64_t sentUs = 0;
+};
+
 // A whole player as export writes it and import reads it back.
 struct PlayerData {
     Player player;
@@ -203,6 +212,18 @@ public:
     // --- events ---
     virtual void WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) = 0;
     virtual int64_t PruneEvents(int64_t olderThanUs) = 0;
+
+    // --- push messages ---
+    // Binds a device's registration token to the player (a token another player held moves);
+    // registering again keeps the first registration's time.
+    virtual void RegisterPushToken(int64_t seq, std::string_view token, int64_t nowUs) = 0;
+    // Keeps a message for one player (`seq`) or, with no player, for everyone; returns its id.
+    virtual int64_t AddPushMessage(std::optional<int64_t> seq, const PushMessage& message) = 0;
+    // What the device with `token`, registered to the player, has to receive after `afterId`,
+    // oldest first, at most `limit`: the player's own messages, and everyone's sent since the
+    // token was registered. Nothing for a token that is not the player's.
+    virtual std::vector<PushMessage> PushMessagesFor(int64_t seq, std::string_view token, int64_t afterId,
+                                                     int limit) = 0;
 
     // --- administration ---
     virtual bool DeletePlayer(std::string_view playerId) = 0;

@@ -191,6 +191,52 @@ TEST(ProcessTest, SigtermFinishesTheRequestsInFlight) {
         200);
 }
 
+// Push messages sent with the admin command while the server runs: a player's device gets its
+// own and everyone's sent since it registered, in order, each once past the last one it has;
+// a token is good only for its own player.
+TEST_P(ProcessTest, TheAdminCommandSendsPushMessagesToAPlayerAndToEveryone) {
+    testing::TestDatabase db(GetParam());
+    Backend server(db.url(), db.dir());
+    httplib::Client c("127.0.0.1", server.port());
+    const auto signIn = [&](const std::string& who, const std::string& token) {
+        const json in =
+            Post(c, "LoginWithCustomID", {{"TitleId", "DRONVIK"}, {"CustomId", who}, {"CreateAccount", true}});
+        const std::string ticket = in["data"]["SessionTicket"];
+        EXPECT_EQ(
+            Post(c, "AndroidDevicePushNotificationRegistration", {{"DeviceToken", token}}, ticket).value("code", 0),
+            200);
+        return std::make_pair(std::string(in["data"]["PlayFabId"]), ticket);
+    };
+    const auto titles = [&](const std::string& ticket, const std::string& token, int after = 0) {
+        const json r = Post(c, "GetPushMessages", {{"DeviceToken", token}, {"After", after}}, ticket);
+        std::vector<std::string> out;
+        for (const json& m : r["data"]["Messages"]) out.push_back(m.value("Title", "") + "/" + m.value("Sender", ""));
+        return out;
+    };
+    const auto [a, aTicket] = signIn("push-a", "token-a");
+    const auto [b, bTicket] = signIn("push-b", "token-b");
+
+    EXPECT_EQ(RunAdmin({"send-message", "--to", a, "--title", "For A", "--body", "Hello", "--db", db.url()}), 0);
+    EXPECT_EQ(RunAdmin({"send-message", "--everyone", "--title", "For all", "--body", "Run!", "--sender", "Team",
+                        "--db", db.url()}),
+              0);
+    EXPECT_EQ(RunAdmin({"send-message", "--to", "0000000000000000", "--title", "x", "--db", db.url()}), 1);
+    EXPECT_EQ(RunAdmin({"send-message", "--title", "nobody", "--db", db.url()}), 2);
+    EXPECT_EQ(RunAdmin({"send-message", "--to", a, "--db", db.url()}), 2) << "no text";
+
+    EXPECT_EQ(titles(aTicket, "token-a"), (std::vector<std::string>{"For A/Dronvik", "For all/Team"}));
+    EXPECT_EQ(titles(bTicket, "token-b"), (std::vector<std::string>{"For all/Team"}));
+    EXPECT_TRUE(titles(bTicket, "token-a").empty()) << "another player's token";
+    const json all = Post(c, "GetPushMessages", {{"DeviceToken", "token-a"}}, aTicket);
+    const int first = all["data"]["Messages"][0]["Id"];
+    EXPECT_EQ(titles(aTicket, "token-a", first), (std::vector<std::string>{"For all/Team"}));
+    EXPECT_EQ(Post(c, "GetPushMessages", {{"DeviceToken", "token-a"}}).value("code", 0), 401) << "needs a session";
+    // A device registered after a message to everyone does not get it.
+    const auto [late, lateTicket] = signIn("push-late", "token-late");
+    EXPECT_TRUE(titles(lateTicket, "token-late").empty());
+    server.Signal(SIGTERM);
+}
+
 TEST_P(ProcessTest, AdminCommandsExportDeleteAndImportAPlayer) {
     testing::TestDatabase db(GetParam());
     std::string id;
