@@ -43,7 +43,8 @@ ApiResponse Success(const nlohmann::json& data) {
 }  // namespace
 
 Api::Api(Service& service) : service_(service) {
-    for (auto group : {SignInCalls(), AccountCalls(), StatisticCalls(), LeaderboardCalls(), EventCalls(), MessageCalls()})
+    for (auto group :
+         {SignInCalls(), AccountCalls(), StatisticCalls(), LeaderboardCalls(), EventCalls(), MessageCalls()})
         for (const CallSpec& spec : group) calls_.emplace(spec.name, Entry{&spec, std::make_unique<CallMetrics>()});
 }
 
