@@ -14,6 +14,8 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # The window asks the X server for the size a window really has.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# Desktop notifications go over D-Bus with sd-bus.
+pkg_check_modules(LIBSYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 if(DRONVIK_BUILD_TESTS OR DRONVIK_BUILD_BENCH)

@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libfmt-dev libpq-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xdg-utils libx11-dev
+  xdg-utils libx11-dev libsystemd-dev dbus-daemon
 )
 # Wanted but not required: the tests start a throwaway PostgreSQL cluster with these, and skip
 # the PostgreSQL runs (saying so) when they cannot be installed.

@@ -5,6 +5,7 @@
 #include "platform/services/review/ReviewPrompt.h"
 #include "run/GameManager.h"
 #include "social/FirebaseInit.h"
+#include "social/FirebaseNotificationManager.h"
 #include "social/LevelLoggingBehaviour.h"
 #include "social/RateMyAppAdvanced.h"
 #include "social/Sharing.h"
@@ -57,6 +58,7 @@ void AddAnalyticsObjects() {
     dv::GameObject* go = dv::GameObject::Create("Analytics");
     go->AddComponent<FirebaseInit>();
     go->AddComponent<LevelLoggingBehaviour>();
+    go->AddComponent<FirebaseNotificationManager>();
 }
 
 void AddReviewPrompt() {

@@ -29,8 +29,8 @@ std::string GamePageUrl();
 
 Sharing* AddSharing(const ShareSettings& settings);
 
-// What every scene carries for the analytics library: its start-up and the scene reported as a
-// level (its start, and its end when the scene ends).
+// What every scene carries for the analytics and messaging library: its start-up, the scene
+// reported as a level (its start, and its end when the scene ends) and the push messages' listener.
 void AddAnalyticsObjects();
 
 // The review prompt's delegate, and the menu's good moments for it: once the menu has settled,

@@ -8,6 +8,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,12 @@ void Quit() {
 }
 
 bool isQuitting() { return Engine::Exists() && Engine::Current().quitRequested(); }
+
+namespace {
+std::atomic<bool> focused{true};
+}  // namespace
+bool isFocused() { return focused.load(); }
+void SetFocused(bool value) { focused.store(value); }
 
 int targetFrameRate() { return TargetFps(); }
 void SetTargetFrameRate(int fps) { TargetFps() = fps; }

@@ -1,6 +1,6 @@
 #pragma once
-// The application as game code sees it: the persistent data folder, quitting, the target
-// frame rate, the device strings analytics report, and whether progress reaches the disk.
+// The application as game code sees it: the persistent data folder, quitting, the window's
+// focus, the target frame rate, the device strings analytics report, and whether progress reaches the disk.
 //
 //   std::string path = dv::Application::persistentDataPath() + "/stats.tarnix";
 //   if (!dv::Application::storageProblem().empty()) ShowWarning();
@@ -35,6 +35,9 @@ void ReportStorageProblem(std::string reason);
 
 void Quit();
 bool isQuitting();
+// Whether the game's window has the keyboard focus (true without a window, until told).
+bool isFocused();
+void SetFocused(bool focused);
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
 std::string deviceModel();

@@ -1,5 +1,7 @@
 #include "platform/render/GameLoop.h"
 
+#include "platform/engine/Application.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -83,7 +85,12 @@ void GameLoop::HandleWindowEvents() {
     Screen::SetSize(size.width, size.height);
     feed_.Feed(events_, size.height);
     for (const WindowEvent& e : events_) {
-        if (e.type == WindowEventType::FocusLost && PauseHook()) PauseHook()();
+        if (e.type == WindowEventType::FocusLost) {
+            Application::SetFocused(false);
+            if (PauseHook()) PauseHook()();
+        } else if (e.type == WindowEventType::FocusGained) {
+            Application::SetFocused(true);
+        }
     }
 }
 

@@ -99,6 +99,9 @@ DV_CALL(ExecuteCloudScript, ExecuteCloudScriptRequest, ExecuteCloudScriptResult,
 DV_CALL(GetLeaderboard, GetLeaderboardRequest, GetLeaderboardResult, true, false)
 DV_CALL(GetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, GetLeaderboardAroundPlayerResult, true, false)
 DV_CALL(WritePlayerEvent, WriteClientPlayerEventRequest, WriteEventResponse, true, false)
+DV_CALL(AndroidDevicePushNotificationRegistration, AndroidDevicePushNotificationRegistrationRequest, EmptyResponse,
+        true, false)
+DV_CALL(GetPushMessages, GetPushMessagesRequest, GetPushMessagesResult, true, false)
 #undef DV_CALL
 
 namespace {

@@ -75,6 +75,11 @@ public:
                                     ErrorCallback onError);
     void WritePlayerEvent(const backend::WriteClientPlayerEventRequest& request,
                           ResultCallback<backend::WriteEventResponse> onResult, ErrorCallback onError);
+    void AndroidDevicePushNotificationRegistration(
+        const backend::AndroidDevicePushNotificationRegistrationRequest& request,
+        ResultCallback<backend::EmptyResponse> onResult, ErrorCallback onError);
+    void GetPushMessages(const backend::GetPushMessagesRequest& request,
+                         ResultCallback<backend::GetPushMessagesResult> onResult, ErrorCallback onError);
 
     // Drops the session (no request is sent; the callbacks of calls under way still run).
     void ForgetAllCredentials();

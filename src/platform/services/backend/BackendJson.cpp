@@ -113,6 +113,12 @@ DV_FIELDS(GetLeaderboardAroundPlayerResult, v("Leaderboard", x.Leaderboard); v("
 DV_FIELDS(WriteClientPlayerEventRequest, v("EventName", x.EventName, REQUIRED); v("Body", x.Body);
           v("Timestamp", x.Timestamp); v("CustomTags", x.CustomTags);)
 DV_FIELDS(WriteEventResponse, v("EventId", x.EventId);)
+DV_FIELDS(AndroidDevicePushNotificationRegistrationRequest, v("DeviceToken", x.DeviceToken, REQUIRED);
+          v("SendPushNotificationConfirmation", x.SendPushNotificationConfirmation);
+          v("ConfirmationMessage", x.ConfirmationMessage);)
+DV_FIELDS(GetPushMessagesRequest, v("DeviceToken", x.DeviceToken, REQUIRED); v("After", x.After);)
+DV_FIELDS(PushMessage, v("Id", x.Id); v("Sender", x.Sender); v("Title", x.Title); v("Body", x.Body); v("Sent", x.Sent);)
+DV_FIELDS(GetPushMessagesResult, v("Messages", x.Messages);)
 
 #undef DV_FIELDS
 
@@ -274,6 +280,9 @@ DV_INSTANTIATE(GetLeaderboardResult)
 DV_INSTANTIATE(GetLeaderboardAroundPlayerResult)
 DV_INSTANTIATE(WriteClientPlayerEventRequest)
 DV_INSTANTIATE(WriteEventResponse)
+DV_INSTANTIATE(AndroidDevicePushNotificationRegistrationRequest)
+DV_INSTANTIATE(GetPushMessagesRequest)
+DV_INSTANTIATE(GetPushMessagesResult)
 
 #undef DV_INSTANTIATE
 

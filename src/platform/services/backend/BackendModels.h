@@ -321,4 +321,27 @@ struct WriteEventResponse {
     std::string EventId = {};
 };
 
+// --- push messages ---
+
+struct AndroidDevicePushNotificationRegistrationRequest {
+    std::string DeviceToken = {};
+    std::optional<bool> SendPushNotificationConfirmation = {};
+    std::string ConfirmationMessage = {};
+};
+// The service's own call for a device without a push channel: what arrived after `After`.
+struct GetPushMessagesRequest {
+    std::string DeviceToken = {};
+    int32_t After = 0;
+};
+struct PushMessage {
+    int32_t Id = 0;
+    std::string Sender = {};
+    std::string Title = {};
+    std::string Body = {};
+    std::string Sent = {};
+};
+struct GetPushMessagesResult {
+    std::vector<PushMessage> Messages = {};
+};
+
 }  // namespace dv::backend
