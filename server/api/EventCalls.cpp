@@ -1,5 +1,7 @@
 // WritePlayerEvent: a client's analytics event, kept with the player (deleted and exported with
-// them) for the title's own analysis.
+// them) for the title's own analysis. An event whose body carries a "uid" (the game's own mark
+// of each event) is kept once: sent again, because the client missed the answer, it is
+// answered with the id it already has.
 
 #include "server/api/Calls.h"
 #include "server/api/Fields.h"
@@ -30,7 +32,11 @@ CallResult WritePlayerEvent(CallContext& c) {
     event.bodyJson = body ? body->dump() : "{}";
     if (event.bodyJson.size() > EVENT_BODY_MAX_BYTES)
         return ApiError::Make(ErrorCode::InvalidEventField, "The event body is larger than 16 KiB");
-    c.service.store.WriteEvent(c.callerSeq, event, c.nowUs);
+    if (body && body->contains("uid") && body->at("uid").is_string()) {
+        event.id = c.service.store.WriteEventOnce(c.callerSeq, event, c.nowUs);
+    } else {
+        c.service.store.WriteEvent(c.callerSeq, event, c.nowUs);
+    }
     return nlohmann::json{{"EventId", event.id}};
 }
 

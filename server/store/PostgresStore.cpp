@@ -154,6 +154,12 @@ const std::vector<std::pair<std::string, std::string>>& Statements() {
          "WHERE s.name = $1"},
         {"write_event",
          "INSERT INTO events (id, player_seq, name, body, timestamp_us, received_us) VALUES ($1, $2, $3, $4, $5, $6)"},
+        {"write_event_once",
+         "WITH found AS (SELECT id FROM events WHERE player_seq = $2 AND name = $3 AND timestamp_us = $5 "
+         "AND body = $4 LIMIT 1), "
+         "ins AS (INSERT INTO events (id, player_seq, name, body, timestamp_us, received_us) "
+         "SELECT $1, $2, $3, $4, $5, $6 WHERE NOT EXISTS (SELECT 1 FROM found) RETURNING id) "
+         "SELECT id FROM found UNION ALL SELECT id FROM ins"},
         {"prune_events", "DELETE FROM events WHERE received_us < $1"},
         {"register_push_token",
          "INSERT INTO push_tokens AS t (token, player_seq, registered_us) VALUES ($1, $2, $3) "
@@ -608,6 +614,12 @@ std::vector<BoardRow> PostgresStore::LoadBoard(std::string_view statisticName) {
 void PostgresStore::WriteEvent(int64_t seq, const EventRecord& e, int64_t nowUs) {
     Lease c(*this);
     c->Run("write_event", {e.id, seq, e.name, e.bodyJson, e.timestampUs, nowUs});
+}
+
+std::string PostgresStore::WriteEventOnce(int64_t seq, const EventRecord& e, int64_t nowUs) {
+    Lease c(*this);
+    Result r = c->Run("write_event_once", {e.id, seq, e.name, e.bodyJson, e.timestampUs, nowUs});
+    return r.Rows() > 0 ? r.Text(0, 0) : e.id;
 }
 
 int64_t PostgresStore::PruneEvents(int64_t olderThanUs) {

@@ -676,6 +676,23 @@ void SqliteStore::WriteEvent(int64_t seq, const EventRecord& event, int64_t nowU
     });
 }
 
+std::string SqliteStore::WriteEventOnce(int64_t seq, const EventRecord& event, int64_t nowUs) {
+    // The one writer: nothing can come between the look and the insert.
+    return Write([&](Connection& db) {
+        auto& s = db.Prepare(
+            "SELECT id FROM events WHERE player_seq = ? AND name = ? AND timestamp_us = ? AND body = ? LIMIT 1");
+        s.Bind(1, seq).Bind(2, event.name).Bind(3, event.timestampUs).Bind(4, event.bodyJson);
+        if (s.Step()) {
+            std::string id = s.Text(0);
+            s.Reset();
+            return id;
+        }
+        s.Reset();
+        InsertEvent(db, seq, event, nowUs);
+        return event.id;
+    });
+}
+
 int64_t SqliteStore::PruneEvents(int64_t olderThanUs) {
     return Write([&](Connection& db) {
         db.Prepare("DELETE FROM events WHERE received_us < ?").Bind(1, olderThanUs).Run();

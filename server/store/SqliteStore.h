@@ -51,6 +51,7 @@ public:
                                               const EventRecord* event) override;
     std::vector<BoardRow> LoadBoard(std::string_view statisticName) override;
     void WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) override;
+    std::string WriteEventOnce(int64_t seq, const EventRecord& event, int64_t nowUs) override;
     int64_t PruneEvents(int64_t olderThanUs) override;
     void RegisterPushToken(int64_t seq, std::string_view token, int64_t nowUs) override;
     int64_t AddPushMessage(std::optional<int64_t> seq, const PushMessage& message) override;

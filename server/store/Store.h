@@ -211,6 +211,9 @@ public:
 
     // --- events ---
     virtual void WriteEvent(int64_t seq, const EventRecord& event, int64_t nowUs) = 0;
+    // The same, unless the player already has an event of that name, time and body (a client
+    // sending again an event whose answer it missed); returns the id of the one kept.
+    virtual std::string WriteEventOnce(int64_t seq, const EventRecord& event, int64_t nowUs) = 0;
     virtual int64_t PruneEvents(int64_t olderThanUs) = 0;
 
     // --- push messages ---

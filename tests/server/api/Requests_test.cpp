@@ -26,7 +26,9 @@ constexpr const char* CALLS[] = {"LoginWithAndroidDeviceID",
                                  "ExecuteCloudScript",
                                  "GetLeaderboard",
                                  "GetLeaderboardAroundPlayer",
-                                 "WritePlayerEvent"};
+                                 "WritePlayerEvent",
+                                 "AndroidDevicePushNotificationRegistration",
+                                 "GetPushMessages"};
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 

@@ -12,7 +12,8 @@
 // is dropped (and logged), since it would be refused forever.
 //
 // Each event goes with its parameters and the user properties set so far in its body, a "uid"
-// unique to it (so a copy can be recognised), and the time it happened.
+// unique to it, and the time it happened: the server keeps an event sent again (the game quit
+// before its answer came) once.
 //
 //   auto sink = std::make_shared<dv::BackendAnalytics>(dataDir, dv::BackendAnalytics::Settings{});
 //   sink->Start();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace dv {
 namespace {
@@ -148,6 +149,29 @@ TEST_F(BackendAnalyticsTest, EventsQueuedBeforeARestartAreDeliveredOnce) {
         uids.insert(body.value("uid", ""));
     }
     EXPECT_EQ(uids.size(), 6u) << "each event its own id";
+}
+
+// The game quits with a batch on its way, its answers never heard: the next launch sends the
+// batch again and the server keeps each event once.
+TEST_F(BackendAnalyticsTest, AQuitWithABatchOnItsWayStillKeepsEachOnce) {
+    Backend backend(db_.path());
+    auto client = SignIn(backend.url());
+    {
+        auto sink = Sink();
+        for (int i = 0; i < 3; ++i) sink->Add("died", {P("n", std::to_string(i))});
+        ASSERT_TRUE(client->DeliverUntil([&] { return sink->loaded(); }, std::chrono::seconds(5)));
+        sink->Pump();
+        ASSERT_TRUE(sink->sending());
+        for (int i = 0; i < 2000 && backend.Events(playerId_).size() < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sink->Stop();  // quits before the answers are delivered
+        EXPECT_EQ(FileLines(*sink), 3u);
+    }
+    auto again = SignIn(backend.url());
+    auto sink = Sink();
+    Pump(*sink, *again, 2);
+    EXPECT_EQ(sink->queued(), 0u);
+    EXPECT_EQ(Names(backend.Events(playerId_)), (std::vector<std::string>{"0", "1", "2"}));
 }
 
 // The server stops while the player plays: nothing is lost up to the bound, which drops the
