@@ -3,6 +3,7 @@
 // loss, quitting, and screenshots.
 #include "RenderTestContext.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Core.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GameLoop.h"
@@ -115,9 +116,14 @@ TEST_F(GameLoopTest, FocusLossCallsThePauseHookAndQuitEndsTheLoop) {
     int pauses = 0;
     GameLoop::SetPauseHook([&] { ++pauses; });
     ASSERT_TRUE(loop->RunFrame(1.0 / 60.0));
+    EXPECT_TRUE(Application::isFocused());
     Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
     ASSERT_TRUE(loop->RunFrame(1.0 / 60.0));
     EXPECT_EQ(pauses, 1);
+    EXPECT_FALSE(Application::isFocused()) << "the game knows its window is in the background";
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(loop->RunFrame(1.0 / 60.0));
+    EXPECT_TRUE(Application::isFocused());
 
     Push(SDL_QUIT);
     loop->Run();
