@@ -86,11 +86,7 @@ void BackendMessaging::Pump() {
                 self->RaiseTokenReceived(self->token_);
             },
             [weak](const backend::BackendError& error) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->inFlight_ = false;
-                self->nextPoll_ = std::chrono::steady_clock::now() + self->pollEvery;
-                Log::Error("{}", error.GenerateErrorReport());
+                if (auto self = weak.lock()) self->Failed(error);
             });
         return;
     }
@@ -119,12 +115,15 @@ void BackendMessaging::Poll() {
                                                            : std::chrono::steady_clock::now() + self->pollEvery;
         },
         [weak](const backend::BackendError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->inFlight_ = false;
-            self->nextPoll_ = std::chrono::steady_clock::now() + self->pollEvery;
-            Log::Error("{}", error.GenerateErrorReport());
+            if (auto self = weak.lock()) self->Failed(error);
         });
+}
+
+void BackendMessaging::Failed(const backend::BackendError& error) {
+    // Tried again at the next poll.
+    inFlight_ = false;
+    nextPoll_ = std::chrono::steady_clock::now() + pollEvery;
+    Log::Error("{}", error.GenerateErrorReport());
 }
 
 void BackendMessaging::Receive(const std::string& sender, const std::string& title, const std::string& body) {

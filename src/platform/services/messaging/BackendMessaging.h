@@ -18,6 +18,10 @@
 
 namespace dv {
 
+namespace backend {
+struct BackendError;
+}  // namespace backend
+
 class BackendMessaging : public PushMessaging, public std::enable_shared_from_this<BackendMessaging> {
 public:
     static constexpr char FILE_NAME[] = "push-messaging.json";
@@ -34,6 +38,7 @@ private:
     void Load();
     void Save() const;
     void Poll();
+    void Failed(const backend::BackendError& error);
     void Receive(const std::string& sender, const std::string& title, const std::string& body);
 
     uint64_t engine_ = 0;  // the engine it is hooked to
