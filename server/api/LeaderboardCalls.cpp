@@ -1,7 +1,7 @@
 // The leaderboard calls: a page of a statistic's board from a position, and the page around a
 // player. Positions are 0-based; equal values rank by the earlier time the value was reached,
 // then by player id. Pages come from the board's ranking index (Leaderboards), then one lookup
-// of the page's players for names and avatars.
+// of the page's players for names and avatars (which the store may answer from memory).
 
 #include "server/api/Calls.h"
 #include "server/api/Fields.h"
@@ -54,7 +54,17 @@ CallResult BuildPage(CallContext& c, const BoardRequest& r, size_t start) {
         std::vector<int64_t> seqs;
         for (const auto& row : rows) seqs.push_back(row.key.seq);
         players.clear();
-        for (Player& p : s.store.GetPlayers(seqs)) players.emplace(p.seq, std::move(p));
+        if (r.view.created || r.view.lastLogin || r.view.origination) {
+            for (Player& p : s.store.GetPlayers(seqs)) players.emplace(p.seq, std::move(p));
+        } else {
+            for (PlayerProfile& p : s.store.GetProfiles(seqs)) {
+                Player& player = players[p.seq];
+                player.seq = p.seq;
+                player.id = std::move(p.id);
+                player.displayName = std::move(p.displayName);
+                player.avatarUrl = std::move(p.avatarUrl);
+            }
+        }
         if (players.size() == rows.size()) break;
         for (const auto& row : rows)
             if (!players.contains(row.key.seq)) s.boards.Forget(row.key.seq);

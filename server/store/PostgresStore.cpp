@@ -364,8 +364,13 @@ SignInOutcome PostgresStore::SignInWithIdentity(IdentityKind kind, std::string_v
     const std::string kindName(IdentityKindName(kind));
     Lease c(*this);
     for (int attempt = 0; attempt < 6; ++attempt) {
+        const uint64_t stamp = sessions_.Stamp();
         Result r = c->Run("sign_in_existing", {kindName, key, nowUs, session.ticketHash, session.expiresUs});
-        if (r.Rows() == 1) return {true, false, ReadPlayer(r, 0)};
+        if (r.Rows() == 1) {
+            Player p = ReadPlayer(r, 0);
+            RememberSession(session, p, stamp);
+            return {true, false, std::move(p)};
+        }
         if (!create) return {};
         // A new player. Another server may create the same identity at the same moment: the
         // identity's key decides, and the loser signs in to the winner's account.
@@ -383,9 +388,11 @@ SignInOutcome PostgresStore::SignInWithIdentity(IdentityKind kind, std::string_v
         } catch (const LostRace&) {
             continue;  // the new player was rolled back; sign in to the other one
         }
+        const uint64_t againStamp = sessions_.Stamp();
         Result again = c->Run("sign_in_existing", {kindName, key, nowUs, session.ticketHash, session.expiresUs});
         if (again.Rows() == 1) {
             Player p = ReadPlayer(again, 0);
+            RememberSession(session, p, againStamp);
             p.lastLoginUs = 0;  // the sign-in just made is the first
             return {true, true, p};
         }
@@ -395,21 +402,38 @@ SignInOutcome PostgresStore::SignInWithIdentity(IdentityKind kind, std::string_v
 
 std::optional<Player> PostgresStore::SignInPlayer(int64_t seq, const SessionGrant& session, int64_t nowUs) {
     Lease c(*this);
+    const uint64_t stamp = sessions_.Stamp();
     Result r = c->Run("sign_in_player", {seq, nowUs, session.ticketHash, session.expiresUs});
     if (r.Rows() != 1) return std::nullopt;
-    return ReadPlayer(r, 0);
+    Player p = ReadPlayer(r, 0);
+    RememberSession(session, p, stamp);
+    return p;
+}
+
+void PostgresStore::RememberSession(const SessionGrant& session, const Player& player, uint64_t stamp) {
+    if (following_.load(std::memory_order_acquire))
+        sessions_.Put(session.ticketHash, SessionRecord{player.seq, player.id, session.expiresUs}, stamp);
 }
 
 std::optional<SessionRecord> PostgresStore::FindSession(std::string_view ticketHash) {
+    const std::string key(ticketHash);
+    const bool following = following_.load(std::memory_order_acquire);
+    if (following)
+        if (auto hit = sessions_.Get(key)) return hit;
+    const uint64_t stamp = sessions_.Stamp();
     Lease c(*this);
     Result r = c->Run("find_session", {ticketHash});
     if (r.Rows() != 1) return std::nullopt;
-    return SessionRecord{r.Int(0, 0), r.Text(0, 1), r.Int(0, 2)};
+    SessionRecord found{r.Int(0, 0), r.Text(0, 1), r.Int(0, 2)};
+    if (following) sessions_.Put(key, found, stamp);
+    return found;
 }
 
 int64_t PostgresStore::PruneSessions(int64_t nowUs) {
     Lease c(*this);
-    return c->Run("prune_sessions", {nowUs}).Affected();
+    const int64_t removed = c->Run("prune_sessions", {nowUs}).Affected();
+    if (removed > 0) sessions_.Clear();
+    return removed;
 }
 
 std::optional<Player> PostgresStore::GetPlayer(int64_t seq) {
@@ -433,6 +457,32 @@ std::vector<Player> PostgresStore::GetPlayers(std::span<const int64_t> seqs) {
     Result r = c->Run("players", {pg::ArrayLiteral(std::vector<int64_t>(seqs.begin(), seqs.end()))});
     for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadPlayer(r, i));
     return out;
+}
+
+std::vector<PlayerProfile> PostgresStore::GetProfiles(std::span<const int64_t> seqs) {
+    std::vector<PlayerProfile> out;
+    std::vector<int64_t> missing;
+    const bool following = following_.load(std::memory_order_acquire);
+    for (int64_t seq : seqs) {
+        if (auto hit = following ? profiles_.Get(seq) : std::nullopt)
+            out.push_back(std::move(*hit));
+        else
+            missing.push_back(seq);
+    }
+    if (missing.empty()) return out;
+    const uint64_t stamp = profiles_.Stamp();
+    for (Player& p : GetPlayers(missing)) {
+        PlayerProfile profile{p.seq, std::move(p.id), std::move(p.displayName), std::move(p.avatarUrl)};
+        if (following) profiles_.Put(profile.seq, profile, stamp);
+        out.push_back(std::move(profile));
+    }
+    return out;
+}
+
+void PostgresStore::ForgetProfile(int64_t seq) {
+    profiles_.Erase(seq);
+    Lease c(*this);
+    Announce(*c, nlohmann::json({{"k", "p"}, {"seq", seq}}).dump());
 }
 
 std::vector<LinkedIdentity> PostgresStore::GetIdentities(int64_t seq) {
@@ -514,19 +564,27 @@ void PostgresStore::UpdatePasswordHash(int64_t seq, std::string_view passwordHas
 }
 
 Store::NameStatus PostgresStore::SetDisplayName(int64_t seq, std::string_view name, std::string_view nameKey) {
-    Lease c(*this);
-    pg::SqlFailure f;
-    if (c->Try("set_name", {seq, name, nameKey}, f)) return NameStatus::Set;
-    if (f.state == "23505") return NameStatus::Taken;
-    pg::Fail(f, "set_name");
+    {
+        Lease c(*this);
+        pg::SqlFailure f;
+        if (!c->Try("set_name", {seq, name, nameKey}, f)) {
+            if (f.state == "23505") return NameStatus::Taken;
+            pg::Fail(f, "set_name");
+        }
+    }
+    ForgetProfile(seq);
+    return NameStatus::Set;
 }
 
 void PostgresStore::SetAvatarUrl(int64_t seq, std::string_view url) {
-    Lease c(*this);
-    if (url.empty())
-        c->Run("set_avatar", {seq, std::nullopt});
-    else
-        c->Run("set_avatar", {seq, url});
+    {
+        Lease c(*this);
+        if (url.empty())
+            c->Run("set_avatar", {seq, std::nullopt});
+        else
+            c->Run("set_avatar", {seq, url});
+    }
+    ForgetProfile(seq);
 }
 
 std::vector<Statistic> PostgresStore::GetStatistics(int64_t seq) {
@@ -653,6 +711,8 @@ bool PostgresStore::DeletePlayer(std::string_view playerId) {
     Lease c(*this);
     Result r = c->Run("delete_player", {playerId});
     if (r.Rows() == 0) return false;
+    sessions_.Clear();  // its sessions went with it
+    profiles_.Erase(r.Int(0, 0));
     Announce(*c, nlohmann::json({{"k", "d"}, {"seq", r.Int(0, 0)}, {"id", std::string(playerId)}}).dump());
     return true;
 }
@@ -821,6 +881,10 @@ void PostgresStore::Listen() {
         }
         {
             std::lock_guard lock(listenerMutex_);
+            // What is kept in memory may have missed changes too.
+            sessions_.Clear();
+            profiles_.Clear();
+            following_ = true;
             // Changes may have been missed while the channel was down (or before it first
             // listened, when the store went on without it): the boards load again.
             if ((!first || startedDeaf_) && listener_) listener_({StoreChange::Kind::Resync, 0, {}, {}});
@@ -844,10 +908,19 @@ void PostgresStore::Listen() {
                     listeningChanged_.notify_all();
                     continue;
                 }
-                if (!listener_) continue;
                 const int64_t seq = j.value("seq", int64_t{0});
+                const std::string kind = j.value("k", "");
+                if (kind == "p") {  // a new name or avatar
+                    profiles_.Erase(seq);
+                    continue;
+                }
+                if (kind == "d") {
+                    sessions_.Clear();
+                    profiles_.Erase(seq);
+                }
+                if (!listener_) continue;
                 const std::string id = j.value("id", std::string());
-                if (j.value("k", "") == "d") {
+                if (kind == "d") {
                     listener_({StoreChange::Kind::PlayerDeleted, seq, id, {}});
                 } else if (j.contains("stats") && j["stats"].is_array()) {
                     for (const auto& s : j["stats"]) {
@@ -863,6 +936,7 @@ void PostgresStore::Listen() {
         }
         {
             std::lock_guard lock(listenerMutex_);
+            following_ = false;
             listening_ = false;
         }
         PQfinish(conn);

@@ -11,8 +11,14 @@
 // others' next load of the board. PostgreSQL delivers the notifications in commit order, so a
 // marker this store sends itself arrives after every change committed before it: that is how
 // CatchUpWithChanges knows the listener is up to date.
+//
+// While the channel listens, sessions and board profiles are kept in memory as they are read
+// (a page and most calls then need no round trip for them): this store's own changes and the
+// announced changes of others (renames, new avatars, deletions) drop them, and so does a lost
+// channel, until it listens again.
 
 #include "server/store/Store.h"
+#include "server/store/StoreCache.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -41,6 +47,7 @@ public:
     std::optional<Player> GetPlayer(int64_t seq) override;
     std::optional<Player> FindPlayerById(std::string_view playerId) override;
     std::vector<Player> GetPlayers(std::span<const int64_t> seqs) override;
+    std::vector<PlayerProfile> GetProfiles(std::span<const int64_t> seqs) override;
     std::vector<LinkedIdentity> GetIdentities(int64_t seq) override;
     LinkStatus LinkIdentity(int64_t seq, IdentityKind kind, std::string_view key, bool force, int64_t nowUs) override;
     UnlinkStatus UnlinkIdentity(int64_t seq, IdentityKind kind, std::optional<std::string_view> key) override;
@@ -75,6 +82,8 @@ private:
     void CreateSchema(pg::Connection& c);
     void Announce(pg::Connection& c, const std::string& payload);
     void Listen();
+    void RememberSession(const SessionGrant& session, const Player& player, uint64_t stamp);
+    void ForgetProfile(int64_t seq);
 
     std::string url_;
     StoreOptions options_;
@@ -95,6 +104,11 @@ private:
     std::string markerTag_;
     uint64_t markersSent_ = 0;
     uint64_t markersSeen_ = 0;
+
+    // What is kept in memory, used only while `following_` (the channel listens).
+    std::atomic<bool> following_{false};
+    StoreCache<std::string, SessionRecord> sessions_{1 << 17};
+    StoreCache<int64_t, PlayerProfile> profiles_{1 << 20};
     std::function<void(const StoreChange&)> listener_;
     std::atomic<bool> stopListening_{false};
     std::thread listenThread_;

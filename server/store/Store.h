@@ -55,6 +55,14 @@ struct Player {
     int64_t lastLoginUs = 0;  // 0: never signed in
 };
 
+// What a board row shows of a player.
+struct PlayerProfile {
+    int64_t seq = 0;
+    std::string id;
+    std::string displayName;  // empty: none
+    std::string avatarUrl;    // empty: none
+};
+
 struct LinkedIdentity {
     IdentityKind kind;
     std::string key;
@@ -167,6 +175,14 @@ public:
     virtual std::optional<Player> FindPlayerById(std::string_view playerId) = 0;
     // The players that exist among `seqs`, in any order.
     virtual std::vector<Player> GetPlayers(std::span<const int64_t> seqs) = 0;
+    // The profiles of the players that exist among `seqs`, in any order: what a board page
+    // shows. A store that follows every change to them may answer from memory.
+    virtual std::vector<PlayerProfile> GetProfiles(std::span<const int64_t> seqs) {
+        std::vector<PlayerProfile> out;
+        for (Player& p : GetPlayers(seqs))
+            out.push_back({p.seq, std::move(p.id), std::move(p.displayName), std::move(p.avatarUrl)});
+        return out;
+    }
     virtual std::vector<LinkedIdentity> GetIdentities(int64_t seq) = 0;
 
     // --- linked identities ---

@@ -1,5 +1,6 @@
 // Two servers on one PostgreSQL database: each follows the other's writes through the store's
-// notification channel, so both boards show every upload and every deletion.
+// notification channel, so both boards show every upload, rename and deletion, and a deleted
+// player's sessions end on both, although each server keeps profiles and sessions in memory.
 
 #include "server/ServerTestSupport.h"
 #include "server/host/Server.h"
@@ -58,11 +59,32 @@ TEST(SharedBoardsTest, ServersOnOneDatabaseFollowEachOthersWrites) {
     CaughtUp(b);
     ASSERT_EQ(Board(b, tb).size(), 1u);
     EXPECT_EQ(Board(b, tb)[0]["StatValue"], 70);
+    EXPECT_FALSE(Board(b, tb)[0].contains("DisplayName"));  // b keeps the profile now
 
-    const std::string id = Board(b, tb)[0]["PlayFabId"];
+    ASSERT_EQ(Call(a, "UpdateUserTitleDisplayName", {{"DisplayName", "Renamed On A"}}, ta)["code"], 200);
+    CaughtUp(b);
+    EXPECT_EQ(Board(b, tb)[0]["DisplayName"], "Renamed On A");
+
+    // b's own player, deleted through a: gone from b's board, and b's ticket for it ends.
+    Call(b, "ExecuteCloudScript",
+         {{"FunctionName", "UpdatePlayerStats"},
+          {"FunctionParameter",
+           {{"playerBestScore", 80},
+            {"playerTotalInfectedCollected", 0},
+            {"playerBestRun", 0},
+            {"playerBestInfectious", 0}}}},
+         tb);
+    ASSERT_EQ(Board(b, tb).size(), 2u);
+    const std::string idB = Board(b, tb)[0]["PlayFabId"];
+    ASSERT_TRUE(a.store().DeletePlayer(idB));
+    CaughtUp(b);
+    EXPECT_EQ(Call(b, "GetPlayerStatistics", json::object(), tb)["error"], "InvalidSessionTicket");
+    const json left = Board(b, ta);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string id = left[0]["PlayFabId"];
     ASSERT_TRUE(a.store().DeletePlayer(id));
     CaughtUp(b);
-    EXPECT_TRUE(Board(b, tb).empty());
+    EXPECT_TRUE(Board(b, Guest(b, "third")).empty());
 }
 
 }  // namespace
