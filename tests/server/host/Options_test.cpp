@@ -3,7 +3,9 @@
 #include "server/host/Options.h"
 #include "server/ServerTestSupport.h"
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 namespace dv::server {
 namespace {
@@ -60,6 +62,46 @@ TEST(OptionsTest, TheSocialSecretComesFromAFile) {
     ASSERT_TRUE(c.settings.social);
     EXPECT_EQ(c.settings.social->appSecret, "app-secret");
     EXPECT_EQ(c.settings.social->appId, "77");
+}
+
+// The shipped systemd unit starts a server this build accepts, and systemd reads it without a
+// complaint (when systemd-analyze is there to ask).
+TEST(OptionsTest, TheSystemdUnitStartsAServerThisBuildAccepts) {
+    const std::string unitPath = std::string(DRONVIK_SOURCE_DIR) + "/server/dronvik-backend.service";
+    std::ifstream in(unitPath);
+    ASSERT_TRUE(in) << unitPath;
+    std::string line, exec, unit;
+    bool continued = false;
+    while (std::getline(in, line)) {
+        if (continued || line.starts_with("ExecStart=")) {
+            const bool more = !line.empty() && line.back() == '\\';
+            std::string part = continued ? line : line.substr(10);
+            if (more) part.pop_back();
+            exec += " " + part;
+            continued = more;
+        }
+        unit += line + "\n";
+    }
+    std::istringstream words(exec);
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    ASSERT_GT(args.size(), 1u);
+    Command c;
+    EXPECT_EQ(Parse({args.begin() + 1, args.end()}, c), "");
+    EXPECT_EQ(c.kind, Command::Kind::Serve);
+    EXPECT_FALSE(c.settings.http.tlsCertFile.empty()) << "a unit serves beyond loopback, so over TLS";
+
+    if (std::system("command -v systemd-analyze >/dev/null 2>&1") != 0) return;
+    testing::TempDir dir;
+    const std::string copy = dir.File("dronvik-backend.service");
+    const size_t at = unit.find(args[0]);
+    std::ofstream(copy) << unit.replace(at, args[0].size(), DRONVIK_BACKEND_EXE);
+    FILE* p = popen(("systemd-analyze verify " + copy + " 2>&1").c_str(), "r");
+    std::string said;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) said += buf;
+    pclose(p);
+    EXPECT_EQ(said.find("dronvik-backend.service"), std::string::npos) << said;
 }
 
 }  // namespace
