@@ -85,8 +85,10 @@ Connection::Connection(const std::string& path, bool fullSync) {
         Exec("PRAGMA foreign_keys=ON");
         Exec("PRAGMA temp_store=MEMORY");
         Exec("PRAGMA cache_size=-16000");
-        // Reads straight from the mapped file: no read() call and no copy for a page in memory.
-        Exec("PRAGMA mmap_size=1073741824");
+        // No memory-mapped reads: the file grows with every sign-in and upload, and each growth
+        // made every connection map it again, which cost more (page faults, unmapping, TLB
+        // shootdowns across the request threads) than the copies a read() makes.
+        Exec("PRAGMA mmap_size=0");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
