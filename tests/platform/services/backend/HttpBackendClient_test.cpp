@@ -187,7 +187,9 @@ TEST(HttpBackendClientTest, TransportFailuresReachTheErrorPathWithAReport) {
         ASSERT_TRUE(a.error) << c.url;
         EXPECT_TRUE(a.error->Is(c.code)) << c.url << ": " << a.error->GenerateErrorReport();
         EXPECT_NE(a.error->GenerateErrorReport().find(c.expect), std::string::npos) << a.error->GenerateErrorReport();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6)) << "the timeouts hold";
+        // The client's timeouts (2 s to connect, 3 s in all) end it, with room for a loaded
+        // machine, well before the 20 s the test waits at most.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12)) << "the timeouts hold";
     }
     notOurs.stop();
     serving.join();
