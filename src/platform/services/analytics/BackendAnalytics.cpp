@@ -130,8 +130,11 @@ void BackendAnalytics::Clear() {
 
 void BackendAnalytics::Pump() {
     if (inFlight_ > 0 || std::chrono::steady_clock::now() < retryAt_) return;
-    BackendClient& client = BackendClient::Current();
-    if (!client.IsClientLoggedIn()) return;
+    // Nobody can have signed in before the client exists; asking for it would start the local
+    // server and the TLS stack for nothing.
+    BackendClient* started = BackendClient::IfStarted();
+    if (!started || !started->IsClientLoggedIn()) return;
+    BackendClient& client = *started;
     std::vector<QueuedEvent> batch;
     {
         std::lock_guard lock(mutex_);

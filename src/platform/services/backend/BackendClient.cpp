@@ -131,6 +131,12 @@ BackendClient& BackendClient::Current() {
     return *slot;
 }
 
+BackendClient* BackendClient::IfStarted() {
+    if (!Slot()) return nullptr;
+    HookFrameLoop();
+    return Slot().get();
+}
+
 void BackendClient::SetCurrent(std::shared_ptr<BackendClient> client) {
     Slot() = std::move(client);
     HookFrameLoop();

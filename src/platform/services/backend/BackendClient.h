@@ -100,6 +100,9 @@ public:
     // The client the game uses: an HttpBackendClient on the settings from the environment unless
     // the app or a test sets another (null puts the default back on next use).
     static BackendClient& Current();
+    // The current client if one has been made or set, else null: asking never starts the default
+    // one (its local server, database and TLS stack), for callers with nothing to send yet.
+    static BackendClient* IfStarted();
     static void SetCurrent(std::shared_ptr<BackendClient> client);
 
 protected:

@@ -174,6 +174,19 @@ TEST_F(BackendAnalyticsTest, AQuitWithABatchOnItsWayStillKeepsEachOnce) {
     EXPECT_EQ(Names(backend.Events(playerId_)), (std::vector<std::string>{"0", "1", "2"}));
 }
 
+// Before any sign-in the sink only waits: pumping never starts the default client (its local
+// server, database and TLS stack), and the events stay queued for later.
+TEST_F(BackendAnalyticsTest, PumpingBeforeAnyClientStartsNone) {
+    BackendClient::SetCurrent(nullptr);
+    auto sink = Sink();
+    sink->Add("died", {P("n", "0")});
+    for (int i = 0; i < 3; ++i) sink->Pump();
+    EXPECT_EQ(BackendClient::IfStarted(), nullptr);
+    EXPECT_FALSE(sink->sending());
+    EXPECT_EQ(sink->queued(), 1u);
+    sink->Stop();
+}
+
 // The server stops while the player plays: nothing is lost up to the bound, which drops the
 // oldest; a restart of the game in between keeps them; the server back delivers the rest once.
 TEST_F(BackendAnalyticsTest, TheServerAwayLosesNothingUpToTheBound) {
