@@ -9,6 +9,7 @@
 #include "content/ui/ScreenFonts.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/FileIO.h"
+#include "platform/engine/Memory.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "run/GameManager.h"
@@ -377,6 +378,7 @@ int ClaimDataFolder(app::Options& o, dv::FileLock& lock) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dv::Memory::LimitArenas();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     std::optional<app::Options> options = app::ParseOptions(args, error);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Memory.h"
 
 #include <fmt/format.h>
 
@@ -51,6 +52,8 @@ void SceneManagerState::Switch(const SceneInfo& scene) {
     engine.BeginBatch();
     if (scene.build) scene.build();
     engine.EndBatch();
+    // The old scene and the load's scratch memory are freed by now.
+    Memory::ReturnFreed();
 }
 
 bool SceneManagerState::PrepareAndSwitch(const SceneInfo& info) {

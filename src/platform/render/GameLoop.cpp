@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Memory.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/render/Font.h"
 #include "platform/render/ImageCodec.h"
@@ -112,7 +113,8 @@ bool GameLoop::RunFrame(double realDeltaTime) {
         scale = settings_.fixedFps > 0 ? 1.0f : autoScale_.Update(realDeltaTime);
     engine_->Frame(realDeltaTime);
     window_->SwapBuffers();
-    ++framesRun_;
+    // The window's, the driver's and the first frame's start-up scratch is freed by now.
+    if (++framesRun_ == 1) Memory::ReturnFreed();
     return !engine_->quitRequested();
 }
 
