@@ -56,7 +56,10 @@ Tone Note(Wave w, int midi, float seconds, float volume, Envelope env = {}) {
 std::vector<float> Loop(const std::vector<int>& melody, const std::vector<int>& bass, float bpm, bool drums, Wave lead,
                         float leadVolume) {
     const float eighth = 30.0f / bpm;
+    const size_t length = static_cast<size_t>(static_cast<float>(melody.size()) * eighth * SAMPLE_RATE);
+    // Room for the loop and the last notes' tails at once, so mixing never regrows it.
     std::vector<float> out;
+    out.reserve(length + static_cast<size_t>(2.0f * eighth * SAMPLE_RATE));
     for (size_t i = 0; i < melody.size(); ++i)
         if (melody[i] > 0)
             MixInto(out, Render(Note(lead, melody[i], eighth * 0.9f, leadVolume, {0.01f, 0.08f, 0.5f, 0.05f})),
@@ -78,7 +81,7 @@ std::vector<float> Loop(const std::vector<int>& melody, const std::vector<int>& 
         }
     }
     // Trim to a whole number of bars so the loop joins seamlessly.
-    out.resize(static_cast<size_t>(static_cast<float>(melody.size()) * eighth * SAMPLE_RATE), 0.0f);
+    out.resize(length, 0.0f);
     Normalize(out, 0.7f);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv {
@@ -21,20 +22,27 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
                    channels);
         return nullptr;
     }
-    size_t bad = 0;
-    for (float& s : samples)
+    std::vector<int16_t> pcm(samples.size());
+    size_t bad = 0, loud = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float s = samples[i];
         if (!std::isfinite(s)) {
-            s = 0.0f;
             ++bad;
+            continue;  // silence
         }
+        if (s < -1.0f || s > 1.0f) ++loud;
+        pcm[i] = static_cast<int16_t>(std::clamp(std::round(s * SCALE), -SCALE, SCALE - 1.0f));
+    }
+    samples = {};
     if (bad > 0) Log::Warning("audio clip '{}': {} samples were not finite and are silent", name, bad);
+    if (loud > 0) Log::Warning("audio clip '{}': {} samples were louder than full scale and are clipped", name, loud);
 
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::move(name);
     clip->frequency_ = frequency;
     clip->channels_ = channels;
-    clip->frames_ = static_cast<int>(samples.size() / static_cast<size_t>(channels));
-    clip->data_ = std::move(samples);
+    clip->frames_ = static_cast<int>(pcm.size() / static_cast<size_t>(channels));
+    clip->data_ = std::move(pcm);
     return clip;
 }
 

@@ -149,7 +149,7 @@ void AudioSystem::Mix(float* out, int frames, int channels, int frequency) {
         const int clipChannels = clip.channels();
         const double step = static_cast<double>(clip.frequency()) / frequency;
         const float gain = v.mute ? 0.0f : v.volume * v.scale * (v.group ? v.group->effectiveGain() : 1.0f);
-        const float* data = clip.data().data();
+        const int16_t* data = clip.pcm().data();
         for (int i = 0; i < frames; ++i) {
             if (v.frame >= clipFrames) {
                 if (v.loop && clipFrames > 0)
@@ -166,8 +166,9 @@ void AudioSystem::Mix(float* out, int frames, int channels, int frequency) {
                 if (next >= clipFrames) next = v.loop ? 0 : -1;
                 for (int c = 0; c < channels; ++c) {
                     const int cc = std::min(c, clipChannels - 1);
-                    const float a = data[static_cast<size_t>(at) * clipChannels + cc];
-                    const float b = next >= 0 ? data[static_cast<size_t>(next) * clipChannels + cc] : 0.0f;
+                    const float a = AudioClip::ToFloat(data[static_cast<size_t>(at) * clipChannels + cc]);
+                    const float b =
+                        next >= 0 ? AudioClip::ToFloat(data[static_cast<size_t>(next) * clipChannels + cc]) : 0.0f;
                     out[static_cast<size_t>(i) * channels + c] += gain * (a + (b - a) * t);
                 }
             }

@@ -61,10 +61,13 @@ TEST(AudioClipTest, FromSamplesChecksItsInput) {
         }
     }
     LogCapture log;
-    auto clip = AudioClip::FromSamples("nan", {0.5f, NAN, INFINITY}, 10, 1);
+    auto clip = AudioClip::FromSamples("nan", {0.5f, NAN, INFINITY, -1.0f, 1.0f, 2.0f, -3.0f}, 10, 1);
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->data(), (std::vector<float>{0.5f, 0.0f, 0.0f}));
+    // 16-bit samples: full scale is 32767 up and -32768 down; louder ones are clipped, not wrapped.
+    EXPECT_EQ(clip->pcm(), (std::vector<int16_t>{16384, 0, 0, -32768, 32767, 32767, -32768}));
+    EXPECT_FLOAT_EQ(clip->Sample(0), 0.5f);
     EXPECT_TRUE(log.Contains(LogLevel::WARNING, "not finite"));
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING, "clipped"));
 }
 
 TEST(AudioMixerTest, GainAlongTheGroupChain) {
@@ -247,13 +250,13 @@ TEST_F(AudioTest, MixMapsChannelsAndResamples) {
     AudioSystem::Raw().Mix(mono, 2, 1, 44100);
     EXPECT_FLOAT_EQ(mono[0], 0.5f);
 
-    auto* ramp = MakeSource(AudioClip::FromSamples("ramp", {0.0f, 0.4f}, 22050, 1));
+    auto* ramp = MakeSource(AudioClip::FromSamples("ramp", {0.0f, 0.5f}, 22050, 1));
     s->Stop();
     ramp->loop = true;
     ramp->Play();
     float out[6];
     AudioSystem::Raw().Mix(out, 6, 1, 44100);
-    const float expected[6] = {0.0f, 0.2f, 0.4f, 0.2f, 0.0f, 0.2f};  // 0.4 blends back into 0 as it loops
+    const float expected[6] = {0.0f, 0.25f, 0.5f, 0.25f, 0.0f, 0.25f};  // 0.5 blends back into 0 as it loops
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
 }
 
