@@ -7,33 +7,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 namespace dv {
 
 struct Font::Impl {
+    // The face's vertical measures at one pixel size.
+    struct SizeMetrics {
+        float ascent = 0, descent = 0, lineHeight = 0;
+    };
+
     std::string path;
-    std::map<int, TTF_Font*> faces;
+    // One face, set to whichever size was last asked of it: a face a size would keep its own
+    // outlines, shaping tables and glyph cache for each of the dozen sizes the screens use.
+    // Everything measured is cached here, so the size changes only when something is new.
+    TTF_Font* face = nullptr;
+    int faceSize = 0;
+    std::unordered_map<int, SizeMetrics> metrics;
     std::unordered_map<uint64_t, float> advances;
+    std::unordered_map<uint64_t, float> kerning;
     std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     std::unordered_map<uint64_t, bool> inkless;
     std::vector<std::unique_ptr<Texture>> pages;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
 
     ~Impl() {
-        for (auto& [size, face] : faces) TTF_CloseFont(face);
-        faces.clear();
+        if (face) TTF_CloseFont(face);
+        face = nullptr;
         TTF_Quit();
     }
 
     TTF_Font* Face(int size) {
-        auto found = faces.find(size);
-        if (found != faces.end()) return found->second;
-        TTF_Font* face = TTF_OpenFont(path.c_str(), size);
-        if (face) TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
-        faces.emplace(size, face);
+        if (face && faceSize != size) {
+            if (TTF_SetFontSize(face, size) != 0) return nullptr;
+            faceSize = size;
+        }
         return face;
+    }
+
+    const SizeMetrics& Metrics(int size) {
+        auto found = metrics.find(size);
+        if (found != metrics.end()) return found->second;
+        SizeMetrics m;
+        if (TTF_Font* f = Face(size)) {
+            m.ascent = static_cast<float>(TTF_FontAscent(f));
+            m.descent = static_cast<float>(TTF_FontDescent(f));
+            m.lineHeight = static_cast<float>(TTF_FontLineSkip(f));
+        }
+        return metrics.emplace(size, m).first->second;
+    }
+
+    // Sizes fit in 11 bits (MAX_SIZE), code points in 21.
+    static uint64_t PairKey(int size, char32_t left, char32_t right) {
+        return (static_cast<uint64_t>(size) << 42) | (static_cast<uint64_t>(left & 0x1FFFFF) << 21) |
+               (right & 0x1FFFFF);
     }
 
     static uint64_t Key(int size, char32_t codepoint) { return (static_cast<uint64_t>(size) << 32) | codepoint; }
@@ -80,7 +107,8 @@ std::unique_ptr<Font> Font::Open(const std::string& path, std::string& outError)
         return nullptr;  // impl's destructor balances TTF_Init
     }
     TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
-    impl->faces.emplace(16, probe);
+    impl->face = probe;
+    impl->faceSize = 16;
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
@@ -89,20 +117,9 @@ int Font::PixelSize(float size) {
     return std::clamp(static_cast<int>(std::lround(size)), MIN_SIZE, MAX_SIZE);
 }
 
-float Font::Ascent(float size) {
-    TTF_Font* face = impl_->Face(PixelSize(size));
-    return face ? static_cast<float>(TTF_FontAscent(face)) : 0.0f;
-}
-
-float Font::Descent(float size) {
-    TTF_Font* face = impl_->Face(PixelSize(size));
-    return face ? static_cast<float>(TTF_FontDescent(face)) : 0.0f;
-}
-
-float Font::LineHeight(float size) {
-    TTF_Font* face = impl_->Face(PixelSize(size));
-    return face ? static_cast<float>(TTF_FontLineSkip(face)) : 0.0f;
-}
+float Font::Ascent(float size) { return impl_->Metrics(PixelSize(size)).ascent; }
+float Font::Descent(float size) { return impl_->Metrics(PixelSize(size)).descent; }
+float Font::LineHeight(float size) { return impl_->Metrics(PixelSize(size)).lineHeight; }
 
 float Font::Advance(float size, char32_t codepoint) {
     int px = PixelSize(size);
@@ -118,9 +135,14 @@ float Font::Advance(float size, char32_t codepoint) {
 }
 
 float Font::Kerning(float size, char32_t left, char32_t right) {
-    TTF_Font* face = impl_->Face(PixelSize(size));
-    if (!face) return 0.0f;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right));
+    const int px = PixelSize(size);
+    const uint64_t key = Impl::PairKey(px, left, right);
+    auto found = impl_->kerning.find(key);
+    if (found != impl_->kerning.end()) return found->second;
+    TTF_Font* face = impl_->Face(px);
+    const float value = face ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(face, left, right)) : 0.0f;
+    impl_->kerning.emplace(key, value);
+    return value;
 }
 
 const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
@@ -175,7 +197,7 @@ const AtlasGlyph* Font::Glyph(float size, char32_t codepoint) {
     glyph.source = {static_cast<float>(atlasX), static_cast<float>(atlasY), static_cast<float>(w),
                     static_cast<float>(h)};
     glyph.offsetX = static_cast<float>(std::min(minX, 0) + left);
-    glyph.offsetY = static_cast<float>(top - TTF_FontAscent(face));
+    glyph.offsetY = static_cast<float>(top) - impl_->Metrics(px).ascent;
     glyph.width = static_cast<float>(w);
     glyph.height = static_cast<float>(h);
     return &impl_->glyphs.emplace(key, glyph).first->second;
