@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/build/SceneBlocks.h"
 #include "content/build/SocialObjects.h"
 #include "content/loading/LoadingScene.h"
 #include "content/menu/MenuScene.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 
+#include <functional>
 #include <vector>
 
 namespace content {
@@ -61,6 +63,16 @@ std::vector<dv::SceneLoadStep> MenuLoadSteps() {
     };
 }
 
+// A scene's build, after which the models and music only the scenes before it used are let go.
+std::function<void()> Built(std::function<void()> build) {
+    return [build = std::move(build)] {
+        BeginSceneAssets();
+        build();
+        EndSceneAssets();
+        SoundBank::Get().ReleaseUnusedMusic();
+    };
+}
+
 }  // namespace
 
 void RegisterScenes() {
@@ -69,33 +81,28 @@ void RegisterScenes() {
     dv::LocalAdService::SetFace(ui::BuildAdFace);
     ui::UseGameDialogLook();
     UseGameReviewPrompt();
+    dv::SceneManager::Register(RUN_SCENE, RUN_SCENE_INDEX, Built([] {
+                                   NoTutorialOnAForgetfulStore();
+                                   BuildRunScene(RunContentSettings{});
+                               }),
+                               RunLoadSteps());
+    dv::SceneManager::Register(TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX, Built([] {
+                                   NoteLaunch();
+                                   RunContentSettings settings;
+                                   settings.tutorialScene = true;
+                                   BuildRunScene(settings);
+                               }),
+                               RunLoadSteps());
     dv::SceneManager::Register(
-        RUN_SCENE, RUN_SCENE_INDEX,
-        [] {
+        LOADING_SCENE, LOADING_SCENE_INDEX, Built([] {
             NoTutorialOnAForgetfulStore();
-            BuildRunScene(RunContentSettings{});
-        },
-        RunLoadSteps());
-    dv::SceneManager::Register(
-        TUTORIAL_SCENE, TUTORIAL_SCENE_INDEX,
-        [] {
-            NoteLaunch();
-            RunContentSettings settings;
-            settings.tutorialScene = true;
-            BuildRunScene(settings);
-        },
-        RunLoadSteps());
-    dv::SceneManager::Register(LOADING_SCENE, LOADING_SCENE_INDEX, [] {
-        NoTutorialOnAForgetfulStore();
-        BuildLoadingScene({.introLoading = true, .scene = MENU_SCENE, .sceneTutorial = TUTORIAL_SCENE});
-    });
-    dv::SceneManager::Register(
-        MENU_SCENE, MENU_SCENE_INDEX,
-        [] {
-            NoTutorialOnAForgetfulStore();
-            BuildMenuScene(MenuContentSettings{});
-        },
-        MenuLoadSteps());
+            BuildLoadingScene({.introLoading = true, .scene = MENU_SCENE, .sceneTutorial = TUTORIAL_SCENE});
+        }));
+    dv::SceneManager::Register(MENU_SCENE, MENU_SCENE_INDEX, Built([] {
+                                   NoTutorialOnAForgetfulStore();
+                                   BuildMenuScene(MenuContentSettings{});
+                               }),
+                               MenuLoadSteps());
 }
 
 bool IsFirstLaunch() {

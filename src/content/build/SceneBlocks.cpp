@@ -7,15 +7,58 @@
 #include "platform/render/FigurePose.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace content {
 
+namespace {
+
+// What the scene being built, and the one before it, hold on to: a mesh or look stays from the
+// scene build that first asks for it until the build of a scene that does not, even while no
+// copy of it is out (a template spawned now and then is not rebuilt each time).
+struct SceneHold {
+    uint64_t scene = 1;
+    std::vector<std::shared_ptr<const void>> current, previous;
+
+    // Once per scene for each thing held.
+    void Keep(uint64_t& heldIn, std::shared_ptr<const void> thing) {
+        if (heldIn == scene) return;
+        heldIn = scene;
+        current.push_back(std::move(thing));
+    }
+};
+
+SceneHold& Hold() {
+    static SceneHold hold;
+    return hold;
+}
+
+}  // namespace
+
+void BeginSceneAssets() {
+    SceneHold& h = Hold();
+    ++h.scene;
+    h.previous = std::move(h.current);
+    h.current.clear();
+}
+
+void EndSceneAssets() { Hold().previous.clear(); }
+
 dv::SharedMesh Cached(const std::string& key, const std::function<dv::Mesh()>& build) {
-    static std::map<std::string, dv::SharedMesh> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    dv::SharedMesh mesh = dv::MakeSharedMesh(build());
-    cache.emplace(key, mesh);
+    struct Entry {
+        std::weak_ptr<const dv::Mesh> mesh;
+        uint64_t heldIn = 0;
+    };
+    static std::map<std::string, Entry> cache;
+    Entry& entry = cache[key];
+    dv::SharedMesh mesh = entry.mesh.lock();
+    if (!mesh) {
+        mesh = dv::MakeSharedMesh(build());
+        entry.mesh = mesh;
+        entry.heldIn = 0;
+    }
+    Hold().Keep(entry.heldIn, mesh);
     return mesh;
 }
 
@@ -66,27 +109,33 @@ Figure AddFigure(dv::GameObject& parent, const FigureLook& look, std::shared_ptr
     const std::string key = "figure:" + look.name + ":" + std::to_string(look.height) + ":" +
                             std::to_string(look.bulk) + ":" + std::to_string(int(look.hairStyle)) + ":" +
                             std::to_string(look.shirt.r) + std::to_string(look.shirt.g);
-    // Each look is built once; its parts are kept only as the shared meshes the copies draw.
+    // Each look is built once and held like the meshes above; a part handed out keeps the whole
+    // look (its meshes and joint placements) alive.
     struct SharedFigure {
-        FigureMeshes sizes;  // joint placements (the meshes in it are moved out)
-        dv::SharedMesh torso, head, armLeft, armRight, legLeft, legRight;
+        FigureMeshes sizes;
     };
-    static std::map<std::string, std::shared_ptr<const SharedFigure>> figures;
-    auto& entry = figures[key];
+    struct Entry {
+        std::weak_ptr<const SharedFigure> figure;
+        uint64_t heldIn = 0;
+    };
+    static std::map<std::string, Entry> figures;
+    Entry& cached = figures[key];
+    std::shared_ptr<const SharedFigure> entry = cached.figure.lock();
     if (!entry) {
         auto built = std::make_shared<SharedFigure>();
         built->sizes = FigureModels::Build(look);
-        FigureMeshes& m = built->sizes;
-        built->torso = dv::MakeSharedMesh(std::move(m.torso));
-        built->head = dv::MakeSharedMesh(std::move(m.head));
-        built->armLeft = dv::MakeSharedMesh(std::move(m.armLeft));
-        built->armRight = dv::MakeSharedMesh(std::move(m.armRight));
-        built->legLeft = dv::MakeSharedMesh(std::move(m.legLeft));
-        built->legRight = dv::MakeSharedMesh(std::move(m.legRight));
-        entry = std::move(built);
+        entry = built;
+        cached.figure = entry;
+        cached.heldIn = 0;
     }
-    const SharedFigure& parts = *entry;
-    const FigureMeshes& f = parts.sizes;
+    Hold().Keep(cached.heldIn, entry);
+    const FigureMeshes& f = entry->sizes;
+    struct Parts {
+        dv::SharedMesh torso, head, armLeft, armRight, legLeft, legRight;
+    };
+    // Aliasing pointers: each shares the look's ownership.
+    const Parts parts{{entry, &f.torso},    {entry, &f.head},    {entry, &f.armLeft},
+                      {entry, &f.armRight}, {entry, &f.legLeft}, {entry, &f.legRight}};
 
     Figure figure;
     figure.model = Child(name, parent);

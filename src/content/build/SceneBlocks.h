@@ -25,8 +25,14 @@ class Transform;
 
 namespace content {
 
-// A mesh built once per process under a key and shared by every copy that shows it.
+// A mesh built under a key and shared by every copy that shows it. It is kept while the scenes
+// that ask for it are loaded (or a copy still shows it), and goes with the first scene that does
+// not: a scene's models leave memory with it.
 dv::SharedMesh Cached(const std::string& key, const std::function<dv::Mesh()>& build);
+// Around each scene build: what the scenes before it held and this one does not ask for is let
+// go at the end.
+void BeginSceneAssets();
+void EndSceneAssets();
 
 dv::GameObject* Child(const std::string& name, dv::GameObject& parent, dv::Vector3 localPosition = dv::Vector3(0.0f));
 dv::GameObject* Child(const std::string& name, dv::Transform* parent, dv::Vector3 localPosition = dv::Vector3(0.0f));

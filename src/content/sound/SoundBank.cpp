@@ -50,4 +50,9 @@ SoundBank::Clip SoundBank::GameOverMusic() {
     return gameOverMusic_;
 }
 
+void SoundBank::ReleaseUnusedMusic() {
+    for (Clip* music : {&menuMusic_, &runMusic_, &gameOverMusic_})
+        if (*music && music->use_count() == 1) music->reset();
+}
+
 }  // namespace content

@@ -1,7 +1,7 @@
 #pragma once
 // SoundBank: every clip the game plays, synthesised once per process on first use and shared
 // by all scenes (clips never change once made). Music is long, so it is rendered only when a
-// scene first asks for it.
+// scene asks for it, and kept only while a scene has a source for it.
 //
 //   auto& bank = content::SoundBank::Get();
 //   source->clip = bank.coin;
@@ -30,6 +30,9 @@ public:
     Clip MenuMusic();
     Clip RunMusic();
     Clip GameOverMusic();
+    // Lets go of the music no source plays from now (the last scene's); it is made again when
+    // a scene asks for it.
+    void ReleaseUnusedMusic();
 
 private:
     SoundBank();
