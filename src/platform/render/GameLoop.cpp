@@ -18,6 +18,7 @@ namespace dv {
 
 namespace {
 GameLoop* g_current = nullptr;
+constexpr double RETURN_FREED_EVERY_SECONDS = 5.0;
 
 std::function<void()>& PauseHook() {
     static std::function<void()> hook;
@@ -113,8 +114,15 @@ bool GameLoop::RunFrame(double realDeltaTime) {
         scale = settings_.fixedFps > 0 ? 1.0f : autoScale_.Update(realDeltaTime);
     engine_->Frame(realDeltaTime);
     window_->SwapBuffers();
-    // The window's, the driver's and the first frame's start-up scratch is freed by now.
-    if (++framesRun_ == 1) Memory::ReturnFreed();
+    ++framesRun_;
+    // Drawing frees and allocates buffers of changing sizes (the driver's among them) all the
+    // time, and the allocator keeps the holes they leave resident: in a window the heap grew by
+    // some 3 MiB a minute with nothing more in use. Handing the free pages back now and then keeps
+    // it at what is in use; the first time goes right after the start-up's scratch is freed.
+    if (const double now = Now(); now >= nextReturnAt_) {
+        Memory::ReturnFreed();
+        nextReturnAt_ = now + RETURN_FREED_EVERY_SECONDS;
+    }
     return !engine_->quitRequested();
 }
 

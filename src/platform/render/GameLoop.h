@@ -99,6 +99,7 @@ private:
     std::vector<WindowEvent> events_;
     double lastTick_ = -1.0;
     uint64_t framesRun_ = 0;
+    double nextReturnAt_ = 0.0;  // when freed heap next goes back to the system (Now() seconds)
     AutoRenderScale autoScale_;
 };
 
