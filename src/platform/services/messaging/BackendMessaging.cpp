@@ -63,11 +63,14 @@ void BackendMessaging::Save() const {
 }
 
 void BackendMessaging::Pump() {
-    BackendClient& client = BackendClient::Current();
-    if (!client.IsClientLoggedIn()) {
+    // Nobody can have signed in before the client exists; asking for it would start the local
+    // server and the TLS stack for nothing.
+    BackendClient* started = BackendClient::IfStarted();
+    if (!started || !started->IsClientLoggedIn()) {
         registered_ = false;  // the next session registers again
         return;
     }
+    BackendClient& client = *started;
     if (inFlight_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return;

@@ -5,6 +5,7 @@
 #include "platform/services/analytics/EventQueue.h"
 #include "platform/services/backend/ClientSupport.h"
 #include "platform/services/backend/HttpBackendClient.h"
+#include "platform/services/messaging/BackendMessaging.h"
 #include "server/store/Store.h"
 #include "support/EngineFixture.h"
 
@@ -175,12 +176,17 @@ TEST_F(BackendAnalyticsTest, AQuitWithABatchOnItsWayStillKeepsEachOnce) {
 }
 
 // Before any sign-in the sink only waits: pumping never starts the default client (its local
-// server, database and TLS stack), and the events stay queued for later.
+// server, database and TLS stack), and the events stay queued for later. The push messages'
+// poll, pumped every frame beside it, waits the same way.
 TEST_F(BackendAnalyticsTest, PumpingBeforeAnyClientStartsNone) {
     BackendClient::SetCurrent(nullptr);
     auto sink = Sink();
+    auto messages = std::make_shared<BackendMessaging>();
     sink->Add("died", {P("n", "0")});
-    for (int i = 0; i < 3; ++i) sink->Pump();
+    for (int i = 0; i < 3; ++i) {
+        sink->Pump();
+        messages->Pump();
+    }
     EXPECT_EQ(BackendClient::IfStarted(), nullptr);
     EXPECT_FALSE(sink->sending());
     EXPECT_EQ(sink->queued(), 1u);
