@@ -100,8 +100,6 @@ public:
     }
     bool IsInvoking() const;
 
-    uint8_t hookFlags() const { return hookFlags_; }
-
     template <class T>
     static std::string MemberKey(void (T::*method)()) {
         std::string key(typeid(T).name());

@@ -101,7 +101,6 @@ public:
     uint64_t frameCount() const { return frameCount_; }
     // Frame() is running (its hooks, routines and end-of-frame work).
     bool inFrame() const { return inFrame_; }
-    bool inFixedStep() const { return inFixedStep_; }
 
     Scheduler& scheduler() { return *scheduler_; }
     SceneManagerState& scenes() { return *scenes_; }
@@ -131,7 +130,6 @@ private:
     void FlushDestroyed();
     void RunUpdateList(std::vector<Component*>& list, void (Component::*hook)());
     void MarkDead(GameObject& go);
-    void Unlist(Component& c);
 
     EngineConfig config_;
     uint64_t instanceId_ = 0;

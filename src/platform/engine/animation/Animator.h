@@ -42,7 +42,6 @@ public:
 
     // Starts the controller afresh: default parameters, the default state at time 0.
     void SetController(std::shared_ptr<AnimatorController> controller);
-    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
 
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);

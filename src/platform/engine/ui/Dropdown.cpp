@@ -88,11 +88,6 @@ void Dropdown::AddOptions(const std::vector<OptionData>& items) {
     RefreshShownValue();
 }
 
-void Dropdown::SetOptions(std::vector<OptionData> items) {
-    options_ = std::move(items);
-    Apply(value_, false);
-}
-
 void Dropdown::RefreshShownValue() {
     const OptionData* shown =
         value_ < static_cast<int>(options_.size()) ? &options_[static_cast<size_t>(value_)] : nullptr;

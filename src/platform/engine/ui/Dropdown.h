@@ -55,7 +55,6 @@ public:
     void AddOptions(const std::vector<std::string>& texts);
     void AddOptions(std::initializer_list<const char*> texts);
     void AddOptions(const std::vector<OptionData>& items);
-    void SetOptions(std::vector<OptionData> items);
     // Shows the chosen option in captionText and captionImage.
     void RefreshShownValue();
 

@@ -40,7 +40,6 @@ bool InputField::Accepts(char32_t c, int at, const std::u32string& cur) const {
 }
 
 void InputField::SetText(std::string value) { Apply(std::move(value), true); }
-void InputField::SetTextWithoutNotify(std::string value) { Apply(std::move(value), false); }
 
 void InputField::Apply(std::string value, bool notify) {
     // Filtered as if typed from an empty field, so code cannot store what a player could not type.
@@ -82,10 +81,6 @@ std::string InputField::shownText() const {
     std::string out;
     for (size_t i = 0; i < n; ++i) internal::AppendUtf8(out, asteriskChar);
     return out;
-}
-
-void InputField::SetCaretPosition(int position) {
-    caret_ = std::clamp(position, 0, static_cast<int>(internal::DecodeUtf8(text_).size()));
 }
 
 bool InputField::caretVisible() const {

@@ -43,7 +43,6 @@ public:
     const std::string& text() const { return text_; }
     // Replaces the text (filtered and cut to the limit), raising onValueChanged if it changed.
     void SetText(std::string value);
-    void SetTextWithoutNotify(std::string value);
     // The text as shown: masked for passwords.
     std::string shownText() const;
 
@@ -52,7 +51,6 @@ public:
     void DeactivateInputField();
     // In characters (code points) from the start, 0 ... length.
     int caretPosition() const { return caret_; }
-    void SetCaretPosition(int position);
     bool caretVisible() const;
 
     bool TakesFocus() const override { return true; }

@@ -50,7 +50,6 @@ void ScrollRect::SetNormalized(int axis, float value) {
 float ScrollRect::verticalNormalizedPosition() const { return Normalized(1); }
 float ScrollRect::horizontalNormalizedPosition() const { return Normalized(0); }
 void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
 
 void ScrollRect::MoveContent(Vector2 pixels) {
     RectTransform* c = content.get();

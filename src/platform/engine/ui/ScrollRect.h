@@ -31,7 +31,6 @@ public:
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
     float horizontalNormalizedPosition() const;
-    void SetHorizontalNormalizedPosition(float value);
     Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
 
     bool HandlesDrag() const override { return true; }
