@@ -11,7 +11,7 @@ dir=build/debug
 options=(-DCMAKE_BUILD_TYPE=Debug -DDRONVIK_BUILD_BENCH=OFF -DDRONVIK_WERROR=ON)
 if [ "${SANITIZE:-0}" = 1 ]; then
   dir=build/asan
-  options+=(-DDRONVIK_SANITIZE=ON)
+  options+=(-DDRONVIK_SANITIZE=ON -DDRONVIK_PCH=ON)
 fi
 cmake -S . -B "$dir" -G Ninja "${options[@]}"
 cmake --build "$dir" -j "$jobs"
