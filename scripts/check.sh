@@ -17,7 +17,7 @@ echo "check: the tests under the sanitizers took $((SECONDS - start)) s"
 # backend's request path.
 fuzz_start=$SECONDS
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DDRONVIK_FUZZ=ON \
-  -DDRONVIK_BUILD_TESTS=OFF -DDRONVIK_BUILD_BENCH=OFF
+  -DDRONVIK_BUILD_TESTS=OFF -DDRONVIK_BUILD_BENCH=OFF -DDRONVIK_PCH=ON
 cmake --build build/fuzz -j "$jobs" --target fuzz_nrbf fuzz_backend
 # New inputs go to a folder in the build tree; the committed seeds stay as they are.
 mkdir -p build/fuzz/corpus-smoke build/fuzz/backend-corpus-smoke
