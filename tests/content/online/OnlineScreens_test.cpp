@@ -180,6 +180,9 @@ protected:
             {.window = {.title = "Dronvik online", .width = 1280, .height = 720, .vsync = false}, .openAudio = false},
             err);
         ASSERT_TRUE(loop) << err;
+        // Only the pictures are looked at, and Shot draws the screen itself: the frames in
+        // between go undrawn, which was two thirds of this test's time under the sanitizers.
+        engine().SetDrawHook(nullptr);
         bold = content::ui::AddScreenFonts(loop->drawer(), err);
     }
     void TearDown() override {
