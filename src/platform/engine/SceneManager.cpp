@@ -48,7 +48,7 @@ const SceneInfo* SceneManagerState::FindByIndex(int buildIndex) const {
 void SceneManagerState::Switch(const SceneInfo& scene) {
     Engine& engine = Engine::Current();
     engine.DestroyAllForSceneChange();
-    active = {scene.name, scene.buildIndex};
+    active = {scene.name, scene.buildIndex, active.load + 1};
     engine.BeginBatch();
     if (scene.build) scene.build();
     engine.EndBatch();

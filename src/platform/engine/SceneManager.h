@@ -40,6 +40,7 @@ struct SceneInfo {
 struct ActiveScene {
     std::string name;
     int buildIndex = -1;
+    uint64_t load = 0;  // which scene switch of the process made it (a restart is a new one)
 };
 
 namespace SceneManager {

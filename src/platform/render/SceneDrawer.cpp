@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Shader.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/particles/ParticleSystem.h"
@@ -123,7 +124,14 @@ void SceneDrawer::Draw(int width, int height) {
         ui_->Draw(renderer_.Ui(), width, height);
     }
     renderer_.EndFrame();
-    if (frame_ % SWEEP_INTERVAL == 0) ReleaseUnused();
+    // Right after a scene change too, so the old scene's meshes and pictures do not stay on the
+    // GPU beside the new one's.
+    const uint64_t load = Engine::Exists() ? SceneManager::GetActiveScene().load : 0;
+    if (frame_ % SWEEP_INTERVAL == 0 || load != sceneLoad_) {
+        ReleaseUnused();
+        if (load != sceneLoad_) ui_->ReleaseGone();
+        sceneLoad_ = load;
+    }
     stats_.distinctMeshes = static_cast<int>(meshes_.size());
 }
 

@@ -69,6 +69,7 @@ private:
     std::vector<Billboard> alphaParticles_;
     std::vector<Billboard> additiveParticles_;
     uint64_t frame_ = 0;
+    uint64_t sceneLoad_ = 0;  // the scene switch the last sweep saw
     SceneDrawStats stats_;
 };
 

@@ -114,6 +114,23 @@ TEST_F(SceneDrawerTest, CopiesOfOneMeshShareOneInstancedDraw) {
     EXPECT_EQ(drawer->lastStats().distinctMeshes, 0);
 }
 
+// A scene change lets go of the old scene's meshes on the GPU at its first frame, not at the
+// next sweep, so the two scenes' meshes are never held together for long.
+TEST_F(SceneDrawerTest, ASceneChangeLetsGoOfTheOldScenesMeshesAtOnce) {
+    SceneManager::Register("With", 0, [&] {
+        GameObject::Create("Main Camera")->AddComponent<Camera>()->transform()->SetPosition({0, 1, -10});
+        Place(cube, {0, 1, 0});
+    });
+    SceneManager::Register("Without", 1, [] {});
+    ASSERT_TRUE(SceneManager::LoadSceneNow("With"));
+    Frame();
+    EXPECT_EQ(drawer->lastStats().distinctMeshes, 1);
+    cube.reset();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Without"));
+    Frame();
+    EXPECT_EQ(drawer->lastStats().distinctMeshes, 0);
+}
+
 // The curved world: with "_Curvature" 2 and "_Trimming" 0.1 a cube 30 m ahead of the camera
 // sinks by 0.002 x 30² = 1.8 m, which the camera sees as the screen shift of that drop.
 TEST_F(SceneDrawerTest, TheBendMovesAFarObjectDownByTheExpectedAmount) {

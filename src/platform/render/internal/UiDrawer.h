@@ -41,6 +41,8 @@ public:
 
     void Draw(Canvas& canvas, int width, int height);
     size_t textureCount() const { return textures_.size(); }
+    // Lets go of the GPU copies of pictures nobody holds any more (also done now and then).
+    void ReleaseGone();
 
 private:
     struct CachedTexture {
@@ -66,7 +68,6 @@ private:
     const Ink& InkOf(const Sprite& sprite);
     void DrawImage(Canvas& canvas, const ui::Image& image, const ui::DrawItem& item, const PixelRect& rect);
     void DrawText(Canvas& canvas, const ui::Text& text, const ui::DrawItem& item, const PixelRect& rect);
-    void ReleaseGone();
 
     Font* font_ = nullptr;
     std::map<std::string, Font*, std::less<>> namedFonts_;
