@@ -86,6 +86,8 @@ void SceneManagerState::EndOfFrame() {
         return;
     }
     if (background.index < 0) return;
+    // The frame that asked (a loading screen's first) reaches the screen before any of the work.
+    if (background.nextStep == 0 && background.askedInFrame == Engine::Current().frameCount()) return;
     const SceneInfo* s = FindByIndex(background.index);
     if (!s) {
         const std::shared_ptr<AsyncState> state = background.state;
@@ -174,7 +176,7 @@ AsyncOperation SceneManager::LoadSceneAsync(const std::string& name) {
         return op;
     }
     st.AbandonBackground(fmt::format("'{}' was loaded instead", name));
-    st.background = {s->buildIndex, op.state(), 0};
+    st.background = {s->buildIndex, op.state(), 0, Engine::Current().frameCount()};
     return op;
 }
 

@@ -75,6 +75,7 @@ public:
         int index = -1;
         std::shared_ptr<AsyncState> state;
         size_t nextStep = 0;
+        uint64_t askedInFrame = 0;  // its first step waits for the end of a later frame
     } background;
 
     const SceneInfo* FindByName(const std::string& name) const;

@@ -47,6 +47,31 @@ TEST_F(SceneLoadTest, ProgressFollowsTheStepsAndTheSwitchComesLast) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Next");
 }
 
+// Asked for within a frame, as a loading screen asks as it starts: that frame does none of the
+// work, so it reaches the screen first; the steps follow one a frame from the next.
+class AsksForNext : public Component {
+public:
+    explicit AsksForNext(AsyncOperation& op) : op(op) {}
+    AsyncOperation& op;
+    void Start() override { op = SceneManager::LoadSceneAsync("Next"); }
+};
+
+TEST_F(SceneLoadTest, AskedForWithinAFrameTheWorkStartsTheFrameAfter) {
+    AsyncOperation op;
+    SceneManager::Register("Loading", 0, [&] { GameObject::Create("screen")->AddComponent<AsksForNext>(op); });
+    SceneManager::Register("Next", 1, [] { GameObject::Create("next"); }, {Step("sounds"), Step("pictures")});
+    SceneManager::LoadScene("Loading");
+    Step();  // builds the loading screen
+    Step();  // its Start asks for the next scene
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FLOAT_EQ(op.progress(), 0.0f);
+    Step();
+    EXPECT_THAT(ran, ElementsAre("sounds"));
+    Step(2);
+    EXPECT_TRUE(op.isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Next");
+}
+
 TEST_F(SceneLoadTest, AFailureIsReportedAndTheCurrentSceneStays) {
     Stay();
     LogCapture log;
