@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/engine/Log.h"
 #include "platform/render/CurvedWorld.h"
 #include "platform/render/internal/CanvasPass.h"
 #include "platform/render/internal/MeshPass.h"
@@ -14,6 +15,23 @@
 
 namespace dv {
 
+namespace {
+// The 3D passes' programs are compiled when a frame first has something for them: the loading
+// screen draws only its UI, and its first frame comes sooner without them.
+enum class PassState { UNBUILT, READY, FAILED };
+
+template <class Pass>
+bool Built(PassState& state, Pass& pass, const char* what) {
+    if (state == PassState::UNBUILT) {
+        std::string error;
+        state = pass.Init(error) ? PassState::READY : PassState::FAILED;
+        if (state == PassState::FAILED)
+            Log::Error("renderer: the {} shaders failed, so none is drawn: {}", what, error);
+    }
+    return state == PassState::READY;
+}
+}  // namespace
+
 struct Renderer::Impl {
     RenderSettings settings;
     RenderStats stats;
@@ -22,7 +40,9 @@ struct Renderer::Impl {
     int width = 1, height = 1;
     bool inFrame = false;
     MeshPass meshes;
+    PassState meshesState = PassState::UNBUILT;
     ParticlePass particles;
+    PassState particlesState = PassState::UNBUILT;
     CanvasPass canvasPass;
     Canvas canvas;
     PassTimer timer;
@@ -53,7 +73,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& outError) {
     }
     auto impl = std::make_unique<Impl>();
     std::string error;
-    if (!impl->meshes.Init(error) || !impl->particles.Init(error) || !impl->canvasPass.Init(error)) {
+    if (!impl->canvasPass.Init(error)) {
         outError = "renderer shaders failed: " + error;
         return nullptr;
     }
@@ -79,10 +99,12 @@ void Renderer::BeginFrame(int width, int height, const CameraView& camera) {
     impl_->inFrame = true;
 }
 
-void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) { impl_->meshes.Submit(id, world, tint); }
+void Renderer::DrawMesh(MeshId id, const Matrix4& world, Color tint) {
+    if (Built(impl_->meshesState, impl_->meshes, "mesh")) impl_->meshes.Submit(id, world, tint);
+}
 
 void Renderer::DrawParticles(std::span<const Billboard> particles, ParticleBlend blend) {
-    impl_->particles.Submit(particles, blend);
+    if (Built(impl_->particlesState, impl_->particles, "particle")) impl_->particles.Submit(particles, blend);
 }
 
 Canvas& Renderer::Ui() { return impl_->canvas; }
@@ -128,13 +150,14 @@ void Renderer::EndFrame() {
     glStencilMask(0xFF);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    r.meshes.Prepare(frame, r.stats);
+    const bool meshes = r.meshesState == PassState::READY;
+    if (meshes) r.meshes.Prepare(frame, r.stats);
     r.timer.Begin(RenderPass::Opaque);
-    r.meshes.DrawOpaque(frame, r.stats);
+    if (meshes) r.meshes.DrawOpaque(frame, r.stats);
     r.timer.Begin(RenderPass::Transparent);
-    r.meshes.DrawTransparent(frame, r.stats);
+    if (meshes) r.meshes.DrawTransparent(frame, r.stats);
     r.timer.Begin(RenderPass::Particles);
-    r.particles.Draw(frame, r.stats);
+    if (r.particlesState == PassState::READY) r.particles.Draw(frame, r.stats);
     if (scaled) {
         r.timer.Begin(RenderPass::Upscale);
         r.sceneTarget.ShowOn(r.width, r.height);
