@@ -81,8 +81,12 @@ void UseGameFocusRing() {
 }
 
 void UseGameDialogLook() {
+    // Its pictures are painted when a window first shows, not before the game's first frame.
+    dv::SetDialogLook(FillGameDialogLook);
+}
+
+void FillGameDialogLook(dv::DialogLook& look) {
     const Icons& icons = Icons::Get();
-    dv::DialogLook& look = dv::dialogLook();
     look.panel = icons.panel;
     look.buttonFace = icons.button;
     look.backdrop = Palette::BACKDROP;

@@ -17,6 +17,7 @@
 #include <string>
 
 namespace dv {
+struct DialogLook;
 class Sprite;
 class Transform;
 namespace ui {
@@ -89,8 +90,10 @@ ButtonParts MakeButton(const std::string& name, dv::Transform* parent, dv::Vecto
 // set once, when the scenes are registered.
 void UseGameFocusRing();
 // The game's look for the windows the platform shows over it (the share sheet, the review
-// prompt); set once, when the scenes are registered.
+// prompt); set once, when the scenes are registered, and filled in (FillGameDialogLook) when the
+// first of them shows.
 void UseGameDialogLook();
+void FillGameDialogLook(dv::DialogLook& look);
 
 // The colour scaled towards black (factor < 1) or white (factor > 1), alpha kept.
 dv::Color Shade(dv::Color c, float factor);

@@ -11,6 +11,7 @@
 #include "platform/engine/Math.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,5 +49,8 @@ struct DialogLook {
 
 // The look every platform window takes (main thread, like the rest of the UI).
 DialogLook& dialogLook();
+// Gives the look by a function run the first time a window asks for it (on the next call of
+// dialogLook()), for a look whose pictures take time to make: start-up does not wait for them.
+void SetDialogLook(std::function<void(DialogLook&)> fill);
 
 }  // namespace dv

@@ -8,10 +8,24 @@
 
 namespace dv {
 
+namespace {
+std::function<void(DialogLook&)>& PendingLook() {
+    static std::function<void(DialogLook&)> fill;
+    return fill;
+}
+}  // namespace
+
 DialogLook& dialogLook() {
     static DialogLook look;
+    if (PendingLook()) {
+        const std::function<void(DialogLook&)> fill = std::move(PendingLook());
+        PendingLook() = nullptr;
+        fill(look);
+    }
     return look;
 }
+
+void SetDialogLook(std::function<void(DialogLook&)> fill) { PendingLook() = std::move(fill); }
 
 namespace dialog {
 
