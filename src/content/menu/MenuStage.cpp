@@ -225,13 +225,19 @@ void BuildStage(MenuSceneBuild& b) {
     b.gm->menuChar = defaultModel;
     b.gm->defualtChar = defaultModel;
 
-    // The carousel: every character on its own pedestal, 3 m apart, the first in front.
-    b.carousel = GameObject::Create("Carousel");
+    // The carousel: every character on its own pedestal, 3 m apart, the first in front. The
+    // row runs along its own x, which the menu slides by; the camera looks down -z, so world
+    // +x is the window's left. The mount turns the row round: the next character waits on the
+    // right, behind the right arrow, and the row follows a swipe's finger.
+    GameObject* mount = GameObject::Create("Carousel mount");
+    mount->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    b.carousel = Child("Carousel", *mount);
     b.menu->charSwitchHolder = b.carousel->transform();
     const dv::Prefab aura = AuraTemplate();
     for (size_t i = 0; i < looks.size(); ++i) {
         const float x = MainMenu::CHARACTER_SPACING * static_cast<float>(i);
         GameObject* spot = Child("Pedestal " + std::to_string(i), *b.carousel, {x, 0.0f, 0.0f});
+        spot->transform()->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // facing the camera again
         AddMesh(*spot, Cached("menu pedestal",
                               [] { return Pedestal(0.85f, pal::Rgb(80, 90, 130), pal::Rgb(200, 214, 255)); }));
         // The entry carries the character's name: it is the key the selection stores.

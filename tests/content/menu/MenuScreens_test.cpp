@@ -19,6 +19,7 @@
 #include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/Ui.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/GameLoop.h"
 #include "platform/services/ads/ScriptedAdService.h"
@@ -117,7 +118,9 @@ TEST_F(MenuScreensTest, EveryFieldOfTheMenuIsWired) {
         ASSERT_TRUE(menu->charStats[i]);
         // The carousel's names are the run's: a stored selection places the same model.
         EXPECT_EQ(menu->theChars[i]->name, gm->modles[i].name());
-        EXPECT_FLOAT_EQ(menu->theChars[i]->transform()->position().x, 3.0f * static_cast<float>(i));
+        // 3 m apart along the carousel's own x, which the menu slides it by.
+        EXPECT_NEAR(menu->charSwitchHolder->InverseTransformPoint(menu->theChars[i]->transform()->position()).x,
+                    3.0f * static_cast<float>(i), 1e-4f);
         EXPECT_EQ(menu->charStats[i]->CharName, menu->theChars[i]->name);
         EXPECT_TRUE(menu->charStats[i]->switchPage);
     }
@@ -187,6 +190,22 @@ TEST_F(MenuScreensTest, UnlockingAndPlayingWithACharacterThroughTheScreens) {
     Step(2);
     EXPECT_EQ(dv::SceneManager::GetActiveScene().name, content::RUN_SCENE);
     EXPECT_EQ(dv::Prefs::GetString(dv::PREF_SELECTED_CHAR), "Ava");
+}
+
+TEST_F(MenuScreensTest, TheRowSlidesTheWayTheArrowsPoint) {
+    // Where a character stands across the window, 0 at the left edge and 1 at the right.
+    auto across = [](size_t i) {
+        const dv::Vector3 p = dv::Camera::main()->View().WorldToScreen(
+            MainMenu::instance->theChars[i]->transform()->position(), dv::Screen::width(), dv::Screen::height());
+        return p.x / float(dv::Screen::width());
+    };
+    Tap("TabCharacters");
+    EXPECT_NEAR(across(0), 0.5f, 0.05f);
+    EXPECT_GT(across(1), 0.6f) << "the next character waits behind the right arrow";
+    Tap("NextCharacter");
+    Simulate(2.0);  // the row glides into place
+    EXPECT_NEAR(across(1), 0.5f, 0.05f);
+    EXPECT_LT(across(0), 0.4f) << "the row moved left, away from the right arrow";
 }
 
 TEST_F(MenuScreensTest, TheTrainingButtonAsksForASecondPress) {
