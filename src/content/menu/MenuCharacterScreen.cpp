@@ -93,9 +93,9 @@ void BuildCharacterScreen(MenuSceneBuild& b, GameObject& panel) {
     auto* title = Box("CharacterTitle", p, TOP, {0.0f, -28.0f}, {760.0f, 110.0f});
     b.menu->charTittle = Label(title, "", 80.0f, Palette::WHITE);
     auto* marks = panel.AddComponent<CharacterMarks>();
-    marks->owned = MakeBadge("OwnedMark", p, {0.0f, 360.0f}, Palette::GREEN, icons.check, "Owned");
-    marks->selected = MakeBadge("SelectedMark", p, {0.0f, 360.0f}, Palette::GOLD, icons.star, "Selected");
-    marks->locked = MakeBadge("LockedMark", p, {0.0f, 360.0f}, {0.3f, 0.33f, 0.45f, 1.0f}, icons.lock, "Locked");
+    marks->owned = MakeBadge("OwnedMark", p, {0.0f, -144.0f}, Palette::GREEN, icons.check, "Owned");
+    marks->selected = MakeBadge("SelectedMark", p, {0.0f, -144.0f}, Palette::GOLD, icons.star, "Selected");
+    marks->locked = MakeBadge("LockedMark", p, {0.0f, -144.0f}, {0.3f, 0.33f, 0.45f, 1.0f}, icons.lock, "Locked");
 
     ButtonParts prev =
         MakeButton("PrevCharacter", p, CENTER, {-560.0f, 40.0f}, {150.0f, 150.0f}, Palette::BLUE, "", icons.arrowLeft);

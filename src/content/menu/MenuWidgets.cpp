@@ -115,7 +115,9 @@ dv::ui::Text* MakeStatRow(const std::string& name, dv::Transform* parent, float 
 dv::GameObject* MakeBadge(const std::string& name, dv::Transform* parent, Vector2 at, dv::Color color,
                           std::shared_ptr<dv::Sprite> icon, const std::string& text) {
     const Icons& icons = Icons::Get();
-    auto* badge = Box(name, parent, {0.5f, 0.5f}, at, {260.0f, 72.0f});
+    // Hung from the top, under the name it marks, at any window shape; wide enough for its
+    // word on one line at the small sizes of a narrow window.
+    auto* badge = Box(name, parent, {0.5f, 1.0f}, at, {300.0f, 72.0f});
     Picture(badge, icons.pill, color, true);
     Picture(Box("Icon", badge->transform(), {0.0f, 0.5f}, {14.0f, 0.0f}, {52.0f, 52.0f}, {0.0f, 0.5f}), std::move(icon),
             Palette::WHITE);

@@ -47,7 +47,8 @@ dv::ui::RectTransform* MakeScrollList(const std::string& name, dv::ui::RectTrans
 dv::ui::Text* MakeStatRow(const std::string& name, dv::Transform* parent, float y, float width,
                           std::shared_ptr<dv::Sprite> icon, const std::string& caption);
 
-// A small rounded badge with an icon and a word (the carousel's marks).
+// A small rounded badge with an icon and a word (the carousel's marks), its top edge `at` from
+// the parent's top.
 dv::GameObject* MakeBadge(const std::string& name, dv::Transform* parent, dv::Vector2 at, dv::Color color,
                           std::shared_ptr<dv::Sprite> icon, const std::string& text);
 

@@ -28,6 +28,7 @@
 #include "support/EngineFixture.h"
 #include "support/LabelFit.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -412,10 +413,10 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
         {[this] { Tap("TabHome"); },
          {"Coins", "InfectedTotal", "Title", "OptionsButton", "PlayButton", "TrainingButton", "FreeCoinsButton",
           "CharacterName", "BottomMenu"}},
-        {[this] {
-             Tap("TabCharacters");
-             Tap("NextCharacter");
-         },
+        {[this] { Tap("TabCharacters"); },
+         {"Coins", "InfectedTotal", "CharacterTitle", "SelectedMark", "PrevCharacter", "NextCharacter", "ChooseButton",
+          "BottomMenu"}},
+        {[this] { Tap("NextCharacter"); },
          {"Coins", "InfectedTotal", "CharacterTitle", "LockedMark", "PrevCharacter", "NextCharacter", "LockImage",
           "UnlockButton", "BottomMenu"}},
         {[this] { Tap("TabRanking"); }, {"Coins", "InfectedTotal", "RankingCard", "BottomMenu"}},
@@ -430,11 +431,24 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
         dv::Screen::SetSize(1280, 720);
         Step();
         screen.open();
-        for (auto [w, h] : {std::pair{720, 1280}, {1080, 1920}, {1024, 768}, {1280, 720}, {2340, 1080}, {2560, 1080}}) {
+        for (auto [w, h] :
+             {std::pair{405, 720}, {720, 1280}, {1080, 1920}, {1024, 768}, {1280, 720}, {2340, 1080}, {2560, 1080}}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
             dv::Screen::SetSize(w, h);
             Step();
             for (const std::string& wrapped : dv::test::WrappedButtonLabels()) ADD_FAILURE() << wrapped;
+            for (const char* mark : {"SelectedMark", "OwnedMark", "LockedMark"}) {
+                std::vector<std::string> wrapped;
+                if (Shown(mark)) dv::test::AddWrappedLabels(Named(mark), mark, wrapped);
+                for (const std::string& w : wrapped) ADD_FAILURE() << w;
+                // A character's mark goes with its name, whatever the window's shape.
+                if (Shown(mark)) {
+                    const float gap =
+                        std::abs(dv::ui::RectTransform::Of(Named(mark))->WorldRect().center().y -
+                                 dv::ui::RectTransform::Of(Named("CharacterTitle"))->WorldRect().center().y);
+                    EXPECT_LT(gap, 0.12f * float(h)) << mark << " strays from the name";
+                }
+            }
             const dv::ui::Rect window{0, 0, float(w), float(h)};
             for (size_t i = 0; i < screen.names.size(); ++i) {
                 SCOPED_TRACE(screen.names[i]);
