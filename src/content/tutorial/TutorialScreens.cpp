@@ -124,16 +124,19 @@ struct FearWindow {
     dv::Animator* anim = nullptr;
     dv::ui::Button* button = nullptr;
 };
+// pointAtBar: an arrow under the fear bar, pointing up at it. Where the bar runs low its red
+// warning hangs just there and marks the bar itself, so that window goes without.
 FearWindow FearBarWindow(dv::Transform* canvas, int index, const char* title, const char* text, const char* action,
-                         const std::string& buttonName) {
+                         const std::string& buttonName, bool pointAtBar) {
     const Icons& icons = Icons::Get();
-    // Below the fear bar and its warning, with an arrow up at the bar.
+    // Below the fear bar and its warning.
     Window w = MakeWindow(canvas, index, CENTER, {0.0f, -40.0f}, {1160.0f, 400.0f});
     dv::Transform* card = w.card->transform();
-    // An arrow under the fear bar, pointing up at it.
-    auto* arrow = Box("PointsAtBar", w.root->transform(), {0.5f, 1.0f}, {56.0f, -206.0f}, {96.0f, 96.0f});
-    Picture(arrow, icons.arrowUp, Palette::GOLD);
-    arrow->gameObject()->AddComponent<Pulse>()->amount = 0.18f;
+    if (pointAtBar) {
+        auto* arrow = Box("PointsAtBar", w.root->transform(), {0.5f, 1.0f}, {56.0f, -206.0f}, {96.0f, 96.0f});
+        Picture(arrow, icons.arrowUp, Palette::GOLD);
+        arrow->gameObject()->AddComponent<Pulse>()->amount = 0.18f;
+    }
 
     Label(Box("Title", card, {0.5f, 1.0f}, {0.0f, -24.0f}, {1080.0f, 100.0f}), title, 80.0f, Palette::WHITE);
     Label(Box("Text", card, CENTER, {0.0f, 30.0f}, {1060.0f, 120.0f}), text, 42.0f, Palette::MUTED,
@@ -162,14 +165,14 @@ TutorialManager* BuildTutorialScreens() {
 
     FearWindow full =
         FearBarWindow(root, TutorialManager::FEAR_FULL_LESSON, "Your fear bar",
-                      "Running drains it. If it runs empty, the horde catches you.", "Got it", "FearBarButton");
+                      "Running drains it. If it runs empty, the horde catches you.", "Got it", "FearBarButton", true);
     full.button->onClick.AddListener(tutorial, &TutorialManager::OnClickFearBar);
     tutorial->windows[TutorialManager::FEAR_FULL_LESSON] = full.root;
     tutorial->fearBarAnim = full.anim;
 
     FearWindow low =
         FearBarWindow(root, TutorialManager::FEAR_LOW_LESSON, "The horde is close!",
-                      "Bump the infected ahead to fill the bar again.", "Let's go", "FearBarButtonPartTwo");
+                      "Bump the infected ahead to fill the bar again.", "Let's go", "FearBarButtonPartTwo", false);
     low.button->onClick.AddListener(tutorial, &TutorialManager::OnClickFearBarPartTwo);
     tutorial->windows[TutorialManager::FEAR_LOW_LESSON] = low.root;
     tutorial->fearBarAnimPart2 = low.anim;

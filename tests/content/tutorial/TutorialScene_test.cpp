@@ -105,6 +105,26 @@ protected:
         dv::Screen::SetSize(1280, 720);
     }
 
+    // The fear bar's warning, when it shows, stays clear of the open lesson window's card and
+    // pointer at window shapes from an upright phone to 21:9.
+    static void ExpectWarningReadable(int lesson) {
+        const dv::Transform* warning = Named("FearWarning")->transform()->Find("Card");
+        if (!warning || !warning->gameObject()->activeInHierarchy()) return;
+        const dv::Transform* window = Named("TutorialWindow" + std::to_string(lesson))->transform();
+        for (auto [w, h] : {std::pair{405, 720}, {1280, 720}, {2560, 1080}}) {
+            dv::Screen::SetSize(w, h);
+            const dv::ui::Rect banner = dv::ui::RectTransform::Of(warning->gameObject())->WorldRect();
+            for (const char* part : {"Card", "PointsAtBar"}) {
+                const dv::Transform* t = window->Find(part);
+                if (!t || !t->gameObject()->activeInHierarchy()) continue;
+                const dv::ui::Rect both = dv::ui::RectTransform::Of(t->gameObject())->WorldRect().Intersect(banner);
+                EXPECT_TRUE(both.width < 0.5f || both.height < 0.5f)
+                    << "lesson " << lesson << " at " << w << "x" << h << ": its " << part << " covers the warning";
+            }
+        }
+        dv::Screen::SetSize(1280, 720);
+    }
+
     bool RunUntilLesson(double seconds = 10.0) {
         for (double t = 0; t < seconds; t += frameTime) {
             if (OpenLesson() >= 0) return true;
@@ -139,6 +159,7 @@ TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
             EXPECT_EQ(dv::Time::timeScale(), 0.0f) << "lesson " << open;
             ASSERT_TRUE(Named("TutorialWindow" + std::to_string(open))->activeInHierarchy());
             ExpectLabelsFit("lesson " + std::to_string(open));
+            ExpectWarningReadable(open);
             const content::TutorialLessonBox& box = content::TutorialLessonBoxes()[lessons.size() - 1];
             ASSERT_EQ(box.index, open) << "the lessons come in the stretch's order";
             if (box.swipe) {
