@@ -7,6 +7,7 @@
 #include "content/tutorial/TutorialStretch.h"
 #include "persistence/PrefKeys.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/input/Gamepad.h"
 #include "platform/engine/input/Keyboard.h"
 #include "platform/engine/ui/Ui.h"
 #include "run/FearSystem.h"
@@ -69,6 +70,12 @@ protected:
         dv::Input::FeedKey(key, true);
         Step();
         dv::Input::FeedKey(key, false);
+        Step();
+    }
+    void Pad(dv::GamepadButton button) {
+        dv::Input::FeedGamepadButton(button, true);
+        Step();
+        dv::Input::FeedGamepadButton(button, false);
         Step();
     }
     void StartRun() {
@@ -137,18 +144,30 @@ protected:
     TutorialManager* tutorial = nullptr;
 };
 
-// The fear-bar windows' buttons: tapped at their centre, or pressed with Enter (each window's
-// default button), as a keyboard player would.
-class TutorialAnswersTest : public TutorialSceneTest, public ::testing::WithParamInterface<bool> {};
+// Each lesson answered the way its window says, with one pair of hands: the pointer (the fear
+// windows' buttons tapped at their centre, swipes by the arrow keys), the keyboard alone (Enter
+// presses each fear window's default button), or a gamepad alone (A starts and presses, the
+// D-pad swipes).
+enum class Hands { Pointer, Keyboard, Gamepad };
+class TutorialAnswersTest : public TutorialSceneTest, public ::testing::WithParamInterface<Hands> {};
 
 TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
-    const bool byKeys = GetParam();
+    const Hands hands = GetParam();
     const std::map<SwipeDirection, dv::Key> keys{{SwipeDirection::Up, dv::Key::Up},
                                                  {SwipeDirection::Down, dv::Key::Down},
                                                  {SwipeDirection::Left, dv::Key::Left},
                                                  {SwipeDirection::Right, dv::Key::Right}};
+    const std::map<SwipeDirection, dv::GamepadButton> dpad{{SwipeDirection::Up, dv::GamepadButton::DpadUp},
+                                                           {SwipeDirection::Down, dv::GamepadButton::DpadDown},
+                                                           {SwipeDirection::Left, dv::GamepadButton::DpadLeft},
+                                                           {SwipeDirection::Right, dv::GamepadButton::DpadRight}};
     ExpectLabelsFit("before the start");
-    StartRun();
+    if (hands == Hands::Gamepad) {
+        Pad(dv::GamepadButton::South);
+        ASSERT_TRUE(gm->canMove) << "A starts the run";
+    } else {
+        StartRun();
+    }
     std::vector<int> lessons;
     float lowest = Fear(), afterLowLesson = 0.0f;
     for (double t = 0; t < 40.0 && gm->isTutorial; t += frameTime) {
@@ -163,13 +182,18 @@ TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
             const content::TutorialLessonBox& box = content::TutorialLessonBoxes()[lessons.size() - 1];
             ASSERT_EQ(box.index, open) << "the lessons come in the stretch's order";
             if (box.swipe) {
-                Key(keys.at(*box.swipe));
+                if (hands == Hands::Gamepad)
+                    Pad(dpad.at(*box.swipe));
+                else
+                    Key(keys.at(*box.swipe));
             } else {
                 const float shown = open == TutorialManager::FEAR_FULL_LESSON ? FearSystem::instance->maxValue
                                                                               : FearSystem::TUTORIAL_LOW_VALUE;
                 EXPECT_EQ(Fear(), shown) << "lesson " << open << " set the bar before its window";
-                if (byKeys)
+                if (hands == Hands::Keyboard)
                     Key(dv::Key::Return);
+                else if (hands == Hands::Gamepad)
+                    Pad(dv::GamepadButton::South);
                 else
                     Tap(open == TutorialManager::FEAR_FULL_LESSON ? "FearBarButton" : "FearBarButtonPartTwo");
             }
@@ -203,8 +227,12 @@ TEST_P(TutorialAnswersTest, EveryLessonAnsweredAsAPlayerWouldAndTheRunGoesOn) {
     EXPECT_GT(Spawned(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FearButtons, TutorialAnswersTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ByKeys" : "ByPointer"; });
+INSTANTIATE_TEST_SUITE_P(Hands, TutorialAnswersTest, ::testing::Values(Hands::Pointer, Hands::Keyboard, Hands::Gamepad),
+                         [](const auto& info) {
+                             return info.param == Hands::Pointer    ? "ByPointer"
+                                    : info.param == Hands::Keyboard ? "ByKeys"
+                                                                    : "ByGamepad";
+                         });
 
 TEST_F(TutorialSceneTest, APlayerWhoDoesNotAnswerWaitsAtTheFirstLessonUnharmed) {
     StartRun();
@@ -220,10 +248,10 @@ TEST_F(TutorialSceneTest, APlayerWhoDoesNotAnswerWaitsAtTheFirstLessonUnharmed) 
     EXPECT_TRUE(gm->isTutorial);
 }
 
-TEST_F(TutorialSceneTest, SkippingRestartsAsAnOrdinaryRunByPointerOrKey) {
-    for (bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Tab" : "pointer");
-        if (byKey) {
+TEST_F(TutorialSceneTest, SkippingRestartsAsAnOrdinaryRunByPointerKeyOrGamepad) {
+    for (Hands hands : {Hands::Pointer, Hands::Keyboard, Hands::Gamepad}) {
+        SCOPED_TRACE(hands == Hands::Pointer ? "pointer" : hands == Hands::Keyboard ? "Tab" : "gamepad Back");
+        if (hands != Hands::Pointer) {
             dv::Prefs::SetInt(dv::PREF_IS_TUTORIAL, 1);
             dv::SceneManager::LoadScene(content::TUTORIAL_SCENE);
             Step(3);
@@ -233,8 +261,10 @@ TEST_F(TutorialSceneTest, SkippingRestartsAsAnOrdinaryRunByPointerOrKey) {
         StartRun();
         Simulate(1.0);
         const dv::Ref<GameManager> skipped = gm;
-        if (byKey)
+        if (hands == Hands::Keyboard)
             Key(dv::Key::Tab);
+        else if (hands == Hands::Gamepad)
+            Pad(dv::GamepadButton::Back);
         else
             Tap("SkipTutorialButton");
         Step(2);
