@@ -120,7 +120,7 @@ void BuildHome(MenuSceneBuild& b, GameObject& panel) {
     training.button->onClick.AddListener(b.gm, &GameManager::EnableTutorial);
     auto* again = Box("TrainingHint", p, RIGHT, {-90.0f, -236.0f}, {500.0f, 60.0f}, RIGHT);
     Picture(again, icons.pill, Palette::SHADE, true);
-    Label(FillBox("Text", again->transform()), "Press again to start the training run", 30.0f, Palette::WHITE,
+    Label(FillBox("Text", again->transform()), "Press again to start", 30.0f, Palette::WHITE,
           TextAlignment::MiddleCenter, false);
     again->gameObject()->SetActive(false);
     auto* hint = training.box->gameObject()->AddComponent<PressAgainHint>();

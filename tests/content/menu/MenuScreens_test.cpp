@@ -410,9 +410,13 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
         std::vector<std::string> names;
     };
     const std::vector<Screen> screens = {
-        {[this] { Tap("TabHome"); },
-         {"Coins", "InfectedTotal", "Title", "OptionsButton", "PlayButton", "TrainingButton", "FreeCoinsButton",
-          "CharacterName", "BottomMenu"}},
+        {[this] {
+             Tap("TabHome");
+             Tap("TrainingButton");  // the first presses ask for a second
+             Tap("ShareButton");
+         },
+         {"Coins", "InfectedTotal", "Title", "OptionsButton", "PlayButton", "TrainingButton", "TrainingHint",
+          "ShareHint", "FreeCoinsButton", "CharacterName", "BottomMenu"}},
         {[this] { Tap("TabCharacters"); },
          {"Coins", "InfectedTotal", "CharacterTitle", "SelectedMark", "PrevCharacter", "NextCharacter", "ChooseButton",
           "BottomMenu"}},
@@ -437,6 +441,11 @@ TEST_F(MenuScreensTest, LayoutsFitEveryWindowShape) {
             dv::Screen::SetSize(w, h);
             Step();
             for (const std::string& wrapped : dv::test::WrappedButtonLabels()) ADD_FAILURE() << wrapped;
+            for (const char* line : {"TrainingHint", "ShareHint"}) {
+                std::vector<std::string> wrapped;
+                if (Shown(line)) dv::test::AddWrappedLabels(Named(line), line, wrapped);
+                for (const std::string& w : wrapped) ADD_FAILURE() << w;
+            }
             for (const char* mark : {"SelectedMark", "OwnedMark", "LockedMark"}) {
                 std::vector<std::string> wrapped;
                 if (Shown(mark)) dv::test::AddWrappedLabels(Named(mark), mark, wrapped);
