@@ -171,6 +171,7 @@ void BuildRankingPanel(MenuSceneBuild& b, GameObject& panel) {
                                                      .width = 1180.0f,
                                                      .height = 540.0f});
     b.ranking = leaderboard.ranking;
+    b.rankSignIn = leaderboard.signIn;
     b.defaults[RANKING_TAB] = leaderboard.signIn;
 
     GameObject* friends = FillBox("FriendsTab", card)->gameObject();

@@ -13,6 +13,7 @@ class GameObject;
 class Sprite;
 class Transform;
 namespace ui {
+class Button;
 class Canvas;
 class Image;
 class RectTransform;
@@ -43,11 +44,12 @@ struct MenuSceneBuild {
     AudioManager* audio = nullptr;
     AdsManager* ads = nullptr;
     Sharing* sharing = nullptr;
-    RankingManager* ranking = nullptr;   // the leaderboard, which the login window drives
-    dv::GameObject* stand = nullptr;     // the home screen's character stand (UI.charHolder)
-    dv::GameObject* carousel = nullptr;  // the row of characters (UI.switchingChars)
-    dv::ui::Canvas* canvas = nullptr;    // the menu's screens
-    dv::Transform* windows = nullptr;    // where windows over every screen go
+    RankingManager* ranking = nullptr;     // the leaderboard, which the login window drives
+    dv::ui::Button* rankSignIn = nullptr;  // the leaderboard's sign-in prompt's button
+    dv::GameObject* stand = nullptr;       // the home screen's character stand (UI.charHolder)
+    dv::GameObject* carousel = nullptr;    // the row of characters (UI.switchingChars)
+    dv::ui::Canvas* canvas = nullptr;      // the menu's screens
+    dv::Transform* windows = nullptr;      // where windows over every screen go
     // The panels by tab index: 0 shop (none), 1 characters, 2 home, 3 ranking, 4 stats, 5 options.
     std::vector<dv::GameObject*> panels = std::vector<dv::GameObject*>(6, nullptr);
     // The main button of each panel for the keys (by tab index), and the characters screen's

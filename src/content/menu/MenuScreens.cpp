@@ -12,6 +12,7 @@
 #include "content/ui/Icons.h"
 #include "content/ui/StorageWarning.h"
 #include "content/ui/UiKit.h"
+#include "online/LoginWindowView.h"
 
 #include "ads/AdsManager.h"
 #include "audio/AudioManager.h"
@@ -256,7 +257,8 @@ void BuildMenuScreens(MenuSceneBuild& b) {
 
     BuildWindows(b);
     BuildConsentWindow(b);
-    BuildLoginWindow(b.windows, *b.ranking);
+    // The leaderboard's prompt opens the same sign-in as the options' account line.
+    BuildLoginWindow(b.windows, *b.ranking)->rankLoginWithFacebook = b.rankSignIn;
     AddPlayfabController();
 
     AddClicks(*canvas);

@@ -209,6 +209,13 @@ TEST_F(MenuScreensTest, TheRowSlidesTheWayTheArrowsPoint) {
     EXPECT_LT(across(0), 0.4f) << "the row moved left, away from the right arrow";
 }
 
+TEST_F(MenuScreensTest, TheLeaderboardsSignInOpensTheSignInWindow) {
+    Tap("TabRanking");
+    ASSERT_TRUE(Shown("RankSignInButton")) << "signed out: the prompt";
+    Tap("RankSignInButton");
+    EXPECT_TRUE(Shown("LoginWindow"));
+}
+
 TEST_F(MenuScreensTest, TheTrainingButtonAsksForASecondPress) {
     Tap("TrainingButton");
     EXPECT_TRUE(Shown("TrainingHint"));
