@@ -37,10 +37,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     Application::SetPersistentDataPath(dataDir_);
     dataDir_ = Application::persistentDataPath();
     if (config_.logToFile) Log::SetFile(dataDir_ + "/log.txt");
-    const uint64_t seed = config_.seed != 0
-                              ? config_.seed
+    seed_ = config_.seed != 0 ? config_.seed
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Random::InitState(seed);
+    Random::InitState(seed_);
     Input::Reset();
     scheduler_ = std::make_unique<Scheduler>();
     scenes_ = std::make_unique<SceneManagerState>();

@@ -58,6 +58,8 @@ public:
     static bool Exists();
     // Distinct for every engine made in this process (services use it to hook each new engine once).
     uint64_t instanceId() const { return instanceId_; }
+    // The seed the game's generator started from (the configured one, else the clock's).
+    uint64_t seed() const { return seed_; }
 
     // Runs one frame of realDeltaTime seconds of wall-clock time.
     void Frame(double realDeltaTime);
@@ -133,6 +135,7 @@ private:
 
     EngineConfig config_;
     uint64_t instanceId_ = 0;
+    uint64_t seed_ = 0;
     std::string dataDir_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> allComponents_;
