@@ -200,6 +200,73 @@ TEST_F(WorldTest, RoadsideIntervalsShrinkWithTheSpeedMultiplier) {
     }
 }
 
+TEST_F(WorldTest, PrefillLaysTheOpeningStretchAsTheGeneratorWouldHave) {
+    MakeGM();
+    Move(false, 12.0f);
+    auto* lo = GameObject::Create("Min");
+    lo->transform()->SetPosition({-20, 0, 0});
+    auto* hi = GameObject::Create("Max");
+    hi->transform()->SetPosition({-10, 0, 0});
+    auto* genGo = GameObject::Create("Roadside");
+    genGo->transform()->SetPosition({0, 1, 90});
+    auto* gen = genGo->AddComponent<RandomOutsideGenerator>();
+    gen->timeBetweenObjects = 2.0f;
+    gen->objects = {Stamped("Tree"), Stamped("Rock")};
+    gen->minPoint = lo->transform();
+    gen->maxPoint = hi->transform();
+    gen->theGM = GameManager::instance.get();
+
+    // The game's own sequence is left where it was.
+    Random::InitState(5);
+    const uint64_t expectedNext = [] {
+        Random::InitState(5);
+        return Random::NextBits();
+    }();
+    Random::InitState(5);
+    uint64_t stream = 42;
+    const int laid = gen->Prefill(-20.0f, 12.0f, stream);
+    EXPECT_EQ(Random::NextBits(), expectedNext);
+
+    // 110 m at 12 m/s and a mean interval of 2 s: some 4 or 5 objects, 12 to 36 m apart.
+    ASSERT_EQ(static_cast<size_t>(laid), Stamp::log.size());
+    ASSERT_GE(laid, 3);
+    for (size_t i = 0; i < Stamp::log.size(); ++i) {
+        const Vector3 at = Stamp::log[i].second;
+        EXPECT_TRUE(at.x >= -20.0f && at.x <= -10.0f && at.y == 1.0f && at.z >= -20.0f && at.z <= 90.0f) << i;
+        if (i > 0) {
+            const float gap = Stamp::log[i - 1].second.z - at.z;
+            EXPECT_TRUE(gap >= 12.0f - 1e-3f && gap <= 36.0f + 1e-3f) << gap;
+        }
+    }
+    EXPECT_LT(Stamp::log.back().second.z, -20.0f + 36.0f + 1e-3f) << "it fills down to the removal line";
+
+    // The same stream lays the same stretch.
+    std::vector<Vector3> first;
+    for (const auto& e : Stamp::log) first.push_back(e.second);
+    Stamp::log.clear();
+    uint64_t again = 42;
+    gen->Prefill(-20.0f, 12.0f, again);
+    ASSERT_EQ(Stamp::log.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(Stamp::log[i].second, first[i]);
+
+    // Once the world moves, the first live object follows the nearest laid one by an interval
+    // (or the generator's first wait), as if it had been running all along.
+    const float nearest = first.front().z;
+    Stamp::log.clear();
+    Move(true, 12.0f);
+    Simulate(2.5);
+    ASSERT_EQ(Stamp::log.size(), 1u);
+    const double scrolled = 12.0 * Stamp::log[0].first;
+    const double seam = 90.0 - (nearest - scrolled);
+    EXPECT_GE(seam, 24.0 - 1e-3);
+    EXPECT_LE(seam, 36.0 + 12.0 / 60.0 + 1e-3);
+
+    // Nothing to lay without templates, bounds or a moving world.
+    for (float speed : {0.0f, -1.0f}) EXPECT_EQ(gen->Prefill(-20.0f, speed, stream), 0);
+    gen->objects.clear();
+    EXPECT_EQ(gen->Prefill(-20.0f, 12.0f, stream), 0);
+}
+
 TEST_F(WorldTest, CloudsComeInWholeSecondsAndDriftOut) {
     Stamp::keep = true;
     auto* sky = GameObject::Create("Sky");

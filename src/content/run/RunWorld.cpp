@@ -153,7 +153,12 @@ void BuildWorld(RunSceneBuild& b) {
     pathGen->baseLeftPointPos = leftMarker->transform();
     pathGen->groundSize = 3.2f;
 
-    // Scenery on both sides.
+    // Scenery on both sides, laid along the opening stretch too so that the scene is as full
+    // from the first frame as later on. That draws from a stream of its own, from the run's
+    // seed (the same every life when the world is seeded, as the rest of the run is), so the
+    // game's sequence is the same with it as without.
+    const uint64_t worldSeed = w.seed != 0 ? w.seed : dv::Engine::Current().seed() + dv::Engine::Current().frameCount();
+    uint64_t roadsideStream = worldSeed ^ 0x526F616473696465ull;
     for (auto [name, xMin, xMax] : {std::tuple{"Roadside right", 8.0f, 16.0f}, {"Roadside left", -19.5f, -11.5f}}) {
         GameObject* gen = Marker(name, {0, 0, w.spawnDepth});
         auto* outside = gen->AddComponent<RandomOutsideGenerator>();
@@ -162,6 +167,7 @@ void BuildWorld(RunSceneBuild& b) {
         outside->minPoint = Marker(std::string(name) + " min", {xMin, 0, w.spawnDepth})->transform();
         outside->maxPoint = Marker(std::string(name) + " max", {xMax, 0, w.spawnDepth})->transform();
         outside->theGM = b.gm;
+        outside->Prefill(w.removalDepth, b.gm->worldSpeed, roadsideStream);
     }
 
     // The lane spawners stand at the right lane; each has a marker for the left lane.
