@@ -1,10 +1,10 @@
 #pragma once
 // AudioSource: a component that plays clips through a mixer group. Play starts its clip from
 // the beginning (restarting it if it was playing); PlayOneShot layers a clip over whatever the
-// source plays; Stop silences both. A source plays only while it is enabled and its object is
-// active: Play on a disabled source or on an inactive object does nothing, and disabling or
-// deactivating a playing source stops it. isPlaying stays true until every sound it started
-// has ended (a looping clip never ends by itself).
+// source plays; Stop silences both and lets go of the clips they played. A source plays only
+// while it is enabled and its object is active: Play on a disabled source or on an inactive
+// object does nothing, and disabling or deactivating a playing source stops it. isPlaying stays
+// true until every sound it started has ended (a looping clip never ends by itself).
 //
 // Clock: playback follows real time, not game time, so sound carries on while the time scale
 // is 0 (a paused game keeps its music). With the null output (headless runs, the default)

@@ -74,15 +74,20 @@ void AudioSystem::Start(AudioSource& source, std::shared_ptr<AudioClip> clip, bo
 
 void AudioSystem::StopAll(uint64_t owner) {
     std::lock_guard lock(mutex);
-    for (AudioVoice& v : voices_)
-        if (v.owner == owner) v.done = true;
+    DropLocked(owner);
 }
 
 void AudioSystem::Forget(uint64_t owner) {
     std::lock_guard lock(mutex);
-    for (AudioVoice& v : voices_)
-        if (v.owner == owner) v.done = true;
+    DropLocked(owner);
     sources_.erase(owner);
+}
+
+// The voices go at once, not at the next tick, so their clips can be let go of right after.
+void AudioSystem::DropLocked(uint64_t owner) {
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(), [owner](const AudioVoice& v) { return v.owner == owner; }),
+        voices_.end());
 }
 
 bool AudioSystem::IsPlaying(uint64_t owner) {

@@ -53,6 +53,7 @@ public:
 
 private:
     void SyncLocked();
+    void DropLocked(uint64_t owner);
     void Advance(AudioVoice& v, double seconds);
 
     std::vector<AudioVoice> voices_;

@@ -147,12 +147,15 @@ TEST_F(AudioTest, LoopPlayRestartAndOneShots) {
     s->Play();  // restarts from the beginning
     EXPECT_NEAR(s->time(), 0.0f, 1e-6f);
     EXPECT_EQ(Audio::playingVoiceCount(), 1);
-    s->PlayOneShot(Tone(1.0f));
+    std::shared_ptr<AudioClip> oneShot = Tone(1.0f);
+    const std::weak_ptr<AudioClip> oneShotHeld = oneShot;
+    s->PlayOneShot(std::move(oneShot));
     Step(4);  // main clip ended, the one-shot still sounds
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(Audio::playingVoiceCount(), 1);
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(oneShotHeld.expired()) << "Stop lets go of what it played at once, not at the next frame";
 }
 
 TEST_F(AudioTest, DisabledOrInactiveSourcesDoNotPlay) {
