@@ -51,7 +51,11 @@ std::vector<dv::SceneLoadStep> RunLoadSteps() {
     return {
         {"the pictures", [] { Icons::Get(); }},
         {"the sounds", [] { SoundBank::Get(); }},
-        {"the music", [] { SoundBank::Get().RunMusic(); }},
+        {"the music",
+         [] {
+             SoundBank::Get().LeaveMusicFor({SoundBank::Music::Run, SoundBank::Music::GameOver});
+             SoundBank::Get().RunMusic();
+         }},
         {"the game-over music", [] { SoundBank::Get().GameOverMusic(); }},
     };
 }
@@ -59,7 +63,11 @@ std::vector<dv::SceneLoadStep> MenuLoadSteps() {
     return {
         {"the pictures", [] { Icons::Get(); }},
         {"the sounds", [] { SoundBank::Get(); }},
-        {"the music", [] { SoundBank::Get().MenuMusic(); }},
+        {"the music",
+         [] {
+             SoundBank::Get().LeaveMusicFor({SoundBank::Music::Menu});
+             SoundBank::Get().MenuMusic();
+         }},
     };
 }
 

@@ -1,8 +1,11 @@
 #include "content/sound/SoundBank.h"
 
 #include "content/sound/Synth.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
 
+#include <algorithm>
 #include <string>
 
 namespace content {
@@ -53,6 +56,28 @@ SoundBank::Clip SoundBank::GameOverMusic() {
 void SoundBank::ReleaseUnusedMusic() {
     for (Clip* music : {&menuMusic_, &runMusic_, &gameOverMusic_})
         if (*music && music->use_count() == 1) music->reset();
+}
+
+SoundBank::Clip& SoundBank::Slot(Music music) {
+    switch (music) {
+        case Music::Menu: return menuMusic_;
+        case Music::Run: return runMusic_;
+        case Music::GameOver: break;
+    }
+    return gameOverMusic_;
+}
+
+void SoundBank::LeaveMusicFor(std::initializer_list<Music> next) {
+    for (Music music : {Music::Menu, Music::Run, Music::GameOver}) {
+        const Clip& held = Slot(music);
+        if (!held || std::find(next.begin(), next.end(), music) != next.end()) continue;
+        for (dv::AudioSource* source : dv::FindObjectsOfType<dv::AudioSource>(true)) {
+            if (source->clip != held) continue;
+            source->Stop();
+            source->clip.reset();
+        }
+    }
+    ReleaseUnusedMusic();
 }
 
 }  // namespace content

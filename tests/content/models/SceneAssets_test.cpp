@@ -1,9 +1,13 @@
 // What a scene's build holds on to: a model stays while the scenes that ask for it are loaded
 // (built once across them, even while no copy shows it) and goes with the first scene that does
-// not; music no source plays any more goes at a scene change and is made again when asked.
+// not; music no source plays any more goes at a scene change and is made again when asked, and
+// the music of a scene being left goes before the next scene's is made.
 #include "content/build/SceneBlocks.h"
 #include "content/sound/SoundBank.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/render/MeshBuilder.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,38 @@ TEST(SceneAssetsTest, MusicNoSourcePlaysGoesAtASceneChange) {
     bank.ReleaseUnusedMusic();
     EXPECT_TRUE(music.expired());
     EXPECT_TRUE(bank.GameOverMusic()) << "made again when asked";
+}
+
+class LeavingMusicTest : public dv::test::EngineFixture {};
+
+// The menu plays its loop and, as in the tutorial, the run's music already sounds: making room
+// for the run stops the menu's loop and lets go of it, and keeps the run's playing.
+TEST_F(LeavingMusicTest, TheSceneLeftStopsAndLetsGoOfMusicTheNextDoesNotUse) {
+    content::SoundBank& bank = content::SoundBank::Get();
+    const auto speaker = [](content::SoundBank::Clip clip) {
+        auto* source = dv::GameObject::Create("Speaker")->AddComponent<dv::AudioSource>();
+        source->clip = std::move(clip);
+        source->loop = true;
+        source->Play();
+        return source;
+    };
+    dv::AudioSource* menu = speaker(bank.MenuMusic());
+    dv::AudioSource* run = speaker(bank.RunMusic());
+    const std::weak_ptr<dv::AudioClip> menuMusic = menu->clip;
+    Step(2);
+    ASSERT_TRUE(menu->isPlaying());
+
+    bank.LeaveMusicFor({content::SoundBank::Music::Run, content::SoundBank::Music::GameOver});
+    EXPECT_FALSE(menu->isPlaying());
+    EXPECT_FALSE(menu->clip);
+    EXPECT_TRUE(menuMusic.expired()) << "no voice, source or bank keeps the menu's loop";
+    EXPECT_TRUE(run->isPlaying());
+    EXPECT_EQ(run->clip, bank.RunMusic());
+    EXPECT_EQ(dv::Audio::playingVoiceCount(), 1);
+
+    bank.LeaveMusicFor({content::SoundBank::Music::Menu});  // and back to the menu
+    EXPECT_FALSE(run->isPlaying());
+    EXPECT_TRUE(bank.MenuMusic()) << "made again when the menu asks";
 }
 
 }  // namespace
