@@ -26,6 +26,14 @@ Engine& Engine::Current() {
 
 bool Engine::Exists() { return g_current != nullptr; }
 
+void Engine::HookEachEngineOnce(uint64_t& hookedEngine, std::function<void()> hook) {
+    if (!Exists()) return;
+    Engine& engine = Current();
+    if (engine.instanceId() == hookedEngine) return;
+    hookedEngine = engine.instanceId();
+    engine.AddFrameStartHook(std::move(hook));
+}
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     assert(!g_current && "only one engine may run at a time");
     g_current = this;

@@ -88,6 +88,10 @@ public:
     // Hooks run at the very start of a frame (device polling). One added by a hook runs from
     // the next frame on.
     void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+    // For a service that outlives engines (a restart, the next test): adds `hook` to the running
+    // engine's frame-start hooks unless `hookedEngine` already names that engine, and records it,
+    // so every engine gets the hook once. Without an engine it does nothing.
+    static void HookEachEngineOnce(uint64_t& hookedEngine, std::function<void()> hook);
     // Hooks run once as the engine ends, after every object is destroyed (engine-wide
     // systems such as the audio device release what they hold here), newest first.
     void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }

@@ -26,10 +26,7 @@ int MainThreadQueue::Pending() const {
 
 void MainThreadQueue::HookFrameLoop() {
     if (!Engine::Exists()) return;
-    Engine& engine = Engine::Current();
-    if (engine.instanceId() == hookedEngine_) return;
-    hookedEngine_ = engine.instanceId();
-    engine.AddFrameStartHook([weak = std::weak_ptr<MainThreadQueue>(shared_from_this())] {
+    Engine::HookEachEngineOnce(hookedEngine_, [weak = std::weak_ptr<MainThreadQueue>(shared_from_this())] {
         if (auto queue = weak.lock()) queue->Deliver();
     });
 }

@@ -346,4 +346,20 @@ TEST_F(LifecycleTest, AFrameStartHookMayAddAnotherWhichRunsFromTheNextFrame) {
     EXPECT_THAT(calls, ElementsAre("first", "first", "added"));
 }
 
+// A service that outlives engines hooks each engine once, however often it is reached.
+TEST_F(LifecycleTest, AHookForEachEngineIsAddedOncePerEngine) {
+    uint64_t hooked = 0;
+    int runs = 0;
+    for (int i = 0; i < 3; ++i) Engine::HookEachEngineOnce(hooked, [&] { ++runs; });
+    Step();
+    EXPECT_EQ(runs, 1);
+    StartEngine();  // a restart: the new engine has no hooks of the old one
+    Step();
+    EXPECT_EQ(runs, 1);
+    Engine::HookEachEngineOnce(hooked, [&] { ++runs; });
+    Engine::HookEachEngineOnce(hooked, [&] { ++runs; });
+    Step();
+    EXPECT_EQ(runs, 2);
+}
+
 }  // namespace

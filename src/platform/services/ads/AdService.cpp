@@ -20,11 +20,7 @@ std::shared_ptr<AdService>& Slot() {
 // the call that caused them; each new engine gets its own hook.
 void HookFrameLoop() {
     static uint64_t hookedEngine = 0;
-    if (!Engine::Exists()) return;
-    Engine& engine = Engine::Current();
-    if (engine.instanceId() == hookedEngine) return;
-    hookedEngine = engine.instanceId();
-    engine.AddFrameStartHook([] {
+    Engine::HookEachEngineOnce(hookedEngine, [] {
         if (const std::shared_ptr<AdService> service = Slot()) service->DeliverPending();
     });
 }

@@ -114,11 +114,7 @@ std::shared_ptr<BackendClient>& Slot() {
 // gets its own hook.
 void HookFrameLoop() {
     static uint64_t hookedEngine = 0;
-    if (!Engine::Exists()) return;
-    Engine& engine = Engine::Current();
-    if (engine.instanceId() == hookedEngine) return;
-    hookedEngine = engine.instanceId();
-    engine.AddFrameStartHook([] {
+    Engine::HookEachEngineOnce(hookedEngine, [] {
         if (const std::shared_ptr<BackendClient> client = Slot()) client->DeliverPending();
     });
 }
