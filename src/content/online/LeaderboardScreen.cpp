@@ -59,6 +59,20 @@ RowParts RowContent(dv::Transform* row, float width, float height) {
     return parts;
 }
 
+// A row and the pinned panel have the same labels, pictures and medal lists.
+template <class Listing>
+void FillListing(Listing& listing, const RowParts& parts) {
+    const Icons& icons = Icons::Get();
+    listing.rankOneImg = parts.medal;
+    listing.playerRank = parts.rank;
+    listing.playerIcon = parts.icon;
+    listing.playerNameText = parts.name;
+    listing.playerScoreText = parts.score;
+    listing.goldMedals = Five(icons.medalGold);
+    listing.silverMedals = Five(icons.medalSilver);
+    listing.bronzeMedals = Five(icons.medalBronze);
+}
+
 dv::Prefab RowTemplate(float width) {
     return dv::Prefab("RankingRow", [width](GameObject& root) {
         const Icons& icons = Icons::Get();
@@ -69,15 +83,7 @@ dv::Prefab RowTemplate(float width) {
         listing->normalbackground = back;
         listing->mainPlayerBakcground = icons.rowOwn;
         // The width follows the list; the parts hang from its two ends.
-        RowParts parts = RowContent(row->transform(), width, ROW_HEIGHT);
-        listing->rankOneImg = parts.medal;
-        listing->playerRank = parts.rank;
-        listing->playerIcon = parts.icon;
-        listing->playerNameText = parts.name;
-        listing->playerScoreText = parts.score;
-        listing->goldMedals = Five(icons.medalGold);
-        listing->silverMedals = Five(icons.medalSilver);
-        listing->bronzeMedals = Five(icons.medalBronze);
+        FillListing(*listing, RowContent(row->transform(), width, ROW_HEIGHT));
         auto* button = root.AddComponent<dv::ui::Button>();
         button->targetGraphic = back;
         button->colors.highlightedColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -222,15 +228,7 @@ LeaderboardParts BuildLeaderboard(const LeaderboardPlace& where) {
     auto* pinned = Box("PlayerRankWindow", p, BOTTOM, {0.0f, 0.0f}, {w, PINNED_HEIGHT});
     Picture(pinned, icons.rowOwn, Palette::WHITE, true);
     auto* own = pinned->gameObject()->AddComponent<MainPlayerListing>();
-    RowParts parts = RowContent(pinned->transform(), w, PINNED_HEIGHT);
-    own->rankOneImg = parts.medal;
-    own->playerRank = parts.rank;
-    own->playerIcon = parts.icon;
-    own->playerNameText = parts.name;
-    own->playerScoreText = parts.score;
-    own->goldMedals = Five(icons.medalGold);
-    own->silverMedals = Five(icons.medalSilver);
-    own->bronzeMedals = Five(icons.medalBronze);
+    FillListing(*own, RowContent(pinned->transform(), w, PINNED_HEIGHT));
     ranking->mainPlayerListing = own;
     pinned->gameObject()->SetActive(false);
     panel->gameObject()->SetActive(false);
