@@ -334,6 +334,17 @@ void OpenSession(Connection& db, int64_t seq, const SessionGrant& session, int64
         .Run();
 }
 
+void InsertIdentity(Connection& db, std::string_view kindName, std::string_view key, int64_t seq, int64_t linkedUs,
+                    int64_t usedUs) {
+    db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, kindName)
+        .Bind(2, key)
+        .Bind(3, seq)
+        .Bind(4, linkedUs)
+        .Bind(5, usedUs)
+        .Run();
+}
+
 int64_t InsertPlayer(Connection& db, std::string_view origination, int64_t nowUs) {
     for (int attempt = 0;; ++attempt) {
         const std::string id = NewPlayerId();
@@ -362,13 +373,7 @@ SignInOutcome SqliteStore::SignInWithIdentity(IdentityKind kind, std::string_vie
             find.Reset();
             if (!create) return out;
             seq = InsertPlayer(db, kindName, nowUs);
-            db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-                .Bind(1, kindName)
-                .Bind(2, key)
-                .Bind(3, seq)
-                .Bind(4, nowUs)
-                .Bind(5, nowUs)
-                .Run();
+            InsertIdentity(db, kindName, key, seq, nowUs, nowUs);
             out.newlyCreated = true;
         }
         auto player = PlayerBySeq(db, seq);
@@ -470,13 +475,7 @@ Store::LinkStatus SqliteStore::LinkIdentity(int64_t seq, IdentityKind kind, std:
         }
         if (kind != IdentityKind::AndroidDevice)
             db.Prepare("DELETE FROM identities WHERE player_seq = ? AND kind = ?").Bind(1, seq).Bind(2, kindName).Run();
-        db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-            .Bind(1, kindName)
-            .Bind(2, key)
-            .Bind(3, seq)
-            .Bind(4, nowUs)
-            .Bind(5, nowUs)
-            .Run();
+        InsertIdentity(db, kindName, key, seq, nowUs, nowUs);
         return LinkStatus::Linked;
     });
 }
@@ -828,13 +827,7 @@ void SqliteStore::ImportPlayers(std::span<const PlayerData> players) {
             ins.Run();
             const int64_t seq = sqlite3_last_insert_rowid(db.handle());
             for (const LinkedIdentity& i : d.identities)
-                db.Prepare("INSERT INTO identities(kind, key, player_seq, linked_us, used_us) VALUES (?, ?, ?, ?, ?)")
-                    .Bind(1, IdentityKindName(i.kind))
-                    .Bind(2, i.key)
-                    .Bind(3, seq)
-                    .Bind(4, i.linkedUs)
-                    .Bind(5, i.usedUs)
-                    .Run();
+                InsertIdentity(db, IdentityKindName(i.kind), i.key, seq, i.linkedUs, i.usedUs);
             for (const Statistic& s : d.statistics)
                 db.Prepare(
                       "INSERT INTO statistics(player_seq, name, value, version, reached_us) VALUES (?, ?, ?, ?, ?)")
